@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the program with its tests and runs the whole suite under its own X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+need_packages $BUILD_PACKAGES $TEST_PACKAGES
+cmake -S . -B build -DKOPELIN_TESTS=ON ${KOPELIN_CMAKE_ARGS:-} >/dev/null
+cmake --build build -j"$(nproc)"
+with_xvfb ctest --test-dir build --output-on-failure

@@ -1,0 +1,209 @@
+// The canvas as pixels: items drawn by a real GL and read back.
+#include <GL/glut.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "harness.h"
+#include "kopelin.h"
+
+namespace {
+
+class Render : public testing::Test {
+   protected:
+    void SetUp() override { resetDrawing(); }
+    void TearDown() override { resetDrawing(); }
+};
+
+constexpr Rgb RED = {255, 0, 0};
+
+// Adds an item whose points lie on the centres of window pixels.
+Item& addItem(int type, std::vector<int> pixels, int color = 1, int lineWidth = 1, int stripe = 0,
+              bool filled = false) {
+    Item& it = items[itemCt++];
+    it.type = type;
+    it.color = color;
+    it.lineWidth = lineWidth;
+    it.stripe = stripe;
+    it.filled = filled;
+    it.lastIdx = static_cast<int>(pixels.size()) - 2;
+    for (size_t i = 0; i < pixels.size(); i += 2) {
+        it.coords[i] = canvasX(pixels[i]);
+        it.coords[i + 1] = canvasY(pixels[i + 1]);
+    }
+    return it;
+}
+
+#define EXPECT_PIXEL(frame, x, y, expected)                                                              \
+    EXPECT_EQ((frame).at(x, y), expected) << "at window pixel (" << (x) << ", " << (y) << "): expected " \
+                                          << describe(expected) << ", observed " << describe((frame).at(x, y))
+
+TEST_F(Render, AnEmptyDrawingIsAWhiteCanvas) {
+    Frame f = renderFrame();
+    int wrong = 0;
+    for (int y = 0; y < f.h; y++)
+        for (int x = PANELWIDTH; x < f.w; x++) wrong += f.at(x, y) != WHITE;
+    EXPECT_EQ(wrong, 0) << "non-white canvas pixels";
+}
+
+TEST_F(Render, EachKindLiesWhereItsCoordinatesPutIt) {
+    gOutlineSmooth = false;
+    addItem(1, {150, 100, 300, 300}, 1, 5);       // Point: a 5 x 5 dot at its first point
+    addItem(2, {200, 200, 400, 200});             // Line
+    Item& circle = addItem(3, {500, 150, 0, 0});  // Circle, radii 60 x 40 pixels
+    circle.coords[2] = 60.0 / 706, circle.coords[3] = 40.0 / 640;
+    addItem(4, {600, 300, 700, 400});                 // Square, outlined
+    addItem(4, {600, 450, 700, 550}, 1, 1, 0, true);  // Square, filled
+    addItem(5, {150, 400, 250, 400, 250, 500});       // Polygon: open strip
+    addItem(6, {300, 450, 400, 450, 400, 550});       // Point Line
+    Frame f = renderFrame();
+    f.savePng("kinds.png");
+    const struct {
+        const char* what;
+        int x, y;
+        Rgb expected;
+    } probes[] = {
+        {"Point centre", 150, 100, RED},
+        {"Point corner", 148, 98, RED},
+        {"beside the Point", 153, 100, WHITE},
+        {"Point's second point is not drawn", 300, 300, WHITE},
+        {"Line middle", 300, 200, RED},
+        {"above the Line", 300, 198, WHITE},
+        {"Circle rightmost vertex", 560, 150, RED},
+        {"Circle top", 500, 110, RED},
+        {"outlined Circle inside", 500, 150, WHITE},
+        {"outlined Square edge", 650, 300, RED},
+        {"outlined Square side", 700, 350, RED},
+        {"outlined Square inside", 650, 350, WHITE},
+        {"filled Square inside", 650, 500, RED},
+        {"Polygon first edge", 200, 400, RED},
+        {"Polygon second edge", 250, 450, RED},
+        {"Polygon is not closed", 200, 450, WHITE},
+        {"Point Line first segment", 350, 450, RED},
+        {"Point Line second segment", 400, 500, RED},
+    };
+    for (const auto& p : probes) {
+        SCOPED_TRACE(p.what);
+        EXPECT_PIXEL(f, p.x, p.y, p.expected);
+    }
+}
+
+TEST_F(Render, FilledCirclesAreFullAndOutlinedOnesHollow) {
+    for (bool filled : {false, true}) {
+        itemCt = 0;
+        Item& c = addItem(3, {400, 300, 0, 0}, 3, 1, 0, filled);
+        c.coords[2] = 100.0 / 706, c.coords[3] = 50.0 / 640;
+        Frame f = renderFrame();
+        EXPECT_PIXEL(f, 400, 300, (filled ? Rgb{0, 0, 255} : WHITE));
+        EXPECT_PIXEL(f, 480, 300, (filled ? Rgb{0, 0, 255} : WHITE));
+        EXPECT_PIXEL(f, 400, 252, (filled ? Rgb{0, 0, 255} : WHITE));
+        EXPECT_PIXEL(f, 520, 300, WHITE);
+    }
+}
+
+TEST_F(Render, ColourIndicesGiveTheirExactColours) {
+    const Rgb table[17] = {{},
+                           {255, 0, 0},
+                           {0, 255, 0},
+                           {0, 0, 255},
+                           {255, 255, 0},
+                           {255, 0, 255},
+                           {0, 255, 255},
+                           {192, 128, 0},
+                           {128, 192, 0},
+                           {128, 0, 192},
+                           {0, 192, 128},
+                           {192, 0, 192},
+                           {241, 143, 56},
+                           {249, 213, 136},
+                           {128, 255, 128},
+                           {128, 128, 255},
+                           {255, 255, 255}};
+    addItem(4, {100, 100, 790, 630}, 3, 1, 0, true);  // blue under the swatches
+    for (int i = 1; i <= 16; i++) addItem(4, {100 + 40 * i, 200, 130 + 40 * i, 230}, i, 1, 0, true);
+    Frame f = renderFrame();
+    for (int i = 1; i <= 16; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_PIXEL(f, 115 + 40 * i, 215, table[i]);
+    }
+}
+
+TEST_F(Render, TheRandomColourTakesNewDrawsEveryFrame) {
+    addItem(4, {200, 200, 300, 300}, 0, 1, 0, true);
+    addItem(4, {400, 200, 500, 300}, 0, 1, 0, true);
+    srand(2024);
+    std::vector<int> draws;
+    for (int i = 0; i < 12; i++) draws.push_back(rand() % 256);
+    srand(2024);
+    Frame first = renderFrame();
+    Frame second = renderFrame();
+    // Each item draws blue, then green, then red; earlier items first.
+    EXPECT_PIXEL(first, 250, 250, (Rgb{draws[2], draws[1], draws[0]}));
+    EXPECT_PIXEL(first, 450, 250, (Rgb{draws[5], draws[4], draws[3]}));
+    EXPECT_PIXEL(second, 250, 250, (Rgb{draws[8], draws[7], draws[6]}));
+    EXPECT_PIXEL(second, 450, 250, (Rgb{draws[11], draws[10], draws[9]}));
+}
+
+TEST_F(Render, PatternsPutOnAndOffPixelsAlongALine) {
+    const unsigned patterns[9] = {0xFFFF, 0x0036, 0x0005, 0x3039, 0x0018, 0x5732, 0x0045, 0xFFB0, 0x0001};
+    gOutlineSmooth = false;
+    for (int p = 0; p <= 8; p++) addItem(2, {150, 100 + 20 * p, 500, 100 + 20 * p}, 1, 1, p);
+    Frame f = renderFrame();
+    for (int p = 0; p <= 8; p++) {
+        std::string expected, observed;
+        for (int i = 0; i < 48; i++) {
+            expected += (patterns[p] >> (i % 16)) & 1 ? 'x' : '.';
+            Rgb c = f.at(150 + i, 100 + 20 * p);
+            observed += c == RED ? 'x' : c == WHITE ? '.' : '?';
+        }
+        EXPECT_EQ(observed, expected) << "pattern " << p << " from window pixel (150, " << 100 + 20 * p << ")";
+    }
+}
+
+TEST_F(Render, ClippedGeometryStaysOffThePanel) {
+    gOutlineSmooth = false;
+    Item& line = addItem(2, {0, 0, 0, 0}, 1, 9);
+    line.coords[0] = -0.5, line.coords[1] = 0.5, line.coords[2] = 0.5, line.coords[3] = 0.5;
+    Frame f = renderFrame();
+    EXPECT_PIXEL(f, 94, 320, RED);
+    EXPECT_PIXEL(f, 60, 320, PANELBLUE);
+}
+
+TEST_F(Render, StyleFunctionsSetGlState) {
+    auto pattern = [] {
+        GLint p = 0;
+        glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &p);
+        return p;
+    };
+    glChangeStripes(3);
+    EXPECT_EQ(pattern(), 0x3039);
+    glDisableStripes();
+    EXPECT_FALSE(glIsEnabled(GL_LINE_STIPPLE));
+    glChangeStripes(0);
+    EXPECT_TRUE(glIsEnabled(GL_LINE_STIPPLE)) << "stippling is on even for the solid pattern";
+    EXPECT_EQ(pattern(), 0xFFFF);
+    glChangeStripes(7);
+    for (int bad : {9, -1, 1000}) {
+        glDisableStripes();
+        glChangeStripes(bad);
+        EXPECT_TRUE(glIsEnabled(GL_LINE_STIPPLE)) << bad;
+        EXPECT_EQ(pattern(), 0xFFB0) << "index " << bad << " keeps the last pattern";
+    }
+    glDisableStripes();
+
+    auto colour = [] {
+        GLfloat c[4];
+        glGetFloatv(GL_CURRENT_COLOR, c);
+        return Rgb{static_cast<int>(c[0] * 255 + 0.5f), static_cast<int>(c[1] * 255 + 0.5f),
+                   static_cast<int>(c[2] * 255 + 0.5f)};
+    };
+    glChangeColor(12);
+    EXPECT_EQ(colour(), (Rgb{241, 143, 56}));
+    for (int bad : {17, -1, 255}) {
+        glChangeColor(bad);
+        EXPECT_EQ(colour(), (Rgb{241, 143, 56})) << "index " << bad << " keeps the colour";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// A real freeglut window under the test X server, with the program's own
+// callbacks, plus helpers to observe frames, pixels and standard output.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb& o) const { return !(*this == o); }
+};
+std::string describe(const Rgb& c);
+
+constexpr Rgb WHITE = {255, 255, 255};
+constexpr Rgb BLACK = {0, 0, 0};
+constexpr Rgb PANELBLUE = {217, 217, 255};
+
+// Opens the program's window (once per process) and waits for its first reshape.
+void openTestWindow(int* argc, char** argv);
+
+// Empty store, default settings, no drag, window at 800 x 640.
+void resetDrawing();
+
+// Handles pending window events; returns how many frames were drawn.
+int pumpEvents();
+// Runs `action`, then the event loop once; returns the frames it drew.
+int framesAfter(const std::function<void()>& action);
+
+// Resizes the real window and waits until the program has seen it.
+void resizeWindow(int w, int h);
+
+// The frame the program would show now, read back from the GL's back buffer.
+struct Frame {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;         // rows bottom-up, as GL reads them
+    Rgb at(int x, int y) const;       // window pixels: origin top-left, y down
+    Rgb atPanel(int x, int y) const;  // panel units: origin bottom-left, y up
+    void savePng(const std::string& path) const;
+};
+Frame renderFrame();
+
+// Standard output written while `action` runs.
+std::string captureStdout(const std::function<void()>& action);
+
+// Canvas coordinates of the centre of window pixel (x, y).
+double canvasX(int x);
+double canvasY(int y);

@@ -1,0 +1,211 @@
+#include "xsession.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string kopelinBinary() {
+    const char* path = getenv("KOPELIN_BINARY");
+    return path ? path : "kopelin";
+}
+
+static Window findByTitle(Display* dpy, Window w, const char* title) {
+    char* name = nullptr;
+    if (XFetchName(dpy, w, &name) && name) {
+        bool match = std::string(name) == title;
+        XFree(name);
+        if (match) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(dpy, w, &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && !found; i++) found = findByTitle(dpy, children[i], title);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+XSession::XSession(const std::vector<std::string>& args) {
+    dpy_ = XOpenDisplay(nullptr);
+    if (!dpy_) throw std::runtime_error("no X display: run the tests through scripts/test.sh");
+    char path[] = "/tmp/kopelin-out-XXXXXX";
+    int fd = mkstemp(path);
+    outPath_ = path;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(fd, 1);
+        std::vector<char*> argv;
+        std::string binary = kopelinBinary();
+        argv.push_back(const_cast<char*>(binary.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fd);
+    for (int i = 0; i < 400 && !window_; i++) {
+        Window w = findByTitle(dpy_, DefaultRootWindow(dpy_), "OpenGL - Kopelin v1.0");
+        XWindowAttributes a;
+        if (w && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable) window_ = w;
+        if (!window_) sleepMs(10);
+    }
+    settle(200);  // the first frame
+}
+
+XSession::~XSession() {
+    if (pid_ > 0 && status_ == -2) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (dpy_) XCloseDisplay(dpy_);
+    unlink(outPath_.c_str());
+}
+
+std::string XSession::title() const {
+    char* name = nullptr;
+    std::string t;
+    if (window_ && XFetchName(dpy_, window_, &name) && name) {
+        t = name;
+        XFree(name);
+    }
+    return t;
+}
+
+void XSession::geometry(int* x, int* y, int* w, int* h) const {
+    Window child;
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy_, window_, &a);
+    XTranslateCoordinates(dpy_, window_, DefaultRootWindow(dpy_), 0, 0, x, y, &child);
+    *w = a.width;
+    *h = a.height;
+}
+
+void XSession::moveTo(int x, int y) {
+    int wx, wy, w, h;
+    geometry(&wx, &wy, &w, &h);
+    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), wx + x, wy + y, CurrentTime);
+    XSync(dpy_, False);
+    sleepMs(15);
+}
+
+void XSession::press(int button) {
+    XTestFakeButtonEvent(dpy_, button, True, CurrentTime);
+    XSync(dpy_, False);
+    sleepMs(15);
+}
+
+void XSession::release(int button) {
+    XTestFakeButtonEvent(dpy_, button, False, CurrentTime);
+    XSync(dpy_, False);
+    sleepMs(15);
+}
+
+void XSession::click(int button, int x, int y) {
+    moveTo(x, y);
+    press(button);
+    release(button);
+}
+
+void XSession::drag(int x0, int y0, int x1, int y1, int steps) {
+    moveTo(x0, y0);
+    press(1);
+    for (int i = 1; i <= steps; i++) moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    release(1);
+}
+
+void XSession::type(const char* keysym) {
+    KeySym sym = XStringToKeysym(keysym);
+    KeyCode code = XKeysymToKeycode(dpy_, sym);
+    bool shifted = XkbKeycodeToKeysym(dpy_, code, 0, 0) != sym;
+    KeyCode shift = XKeysymToKeycode(dpy_, XK_Shift_L);
+    if (shifted) XTestFakeKeyEvent(dpy_, shift, True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(dpy_, shift, False, CurrentTime);
+    XSync(dpy_, False);
+    sleepMs(20);
+}
+
+void XSession::resize(int w, int h) {
+    XResizeWindow(dpy_, window_, w, h);
+    XSync(dpy_, False);
+    settle(200);
+}
+
+Rgb XSession::pixel(int x, int y) {
+    XImage* img = XGetImage(dpy_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return {-1, -1, -1};
+    unsigned long p = XGetPixel(img, 0, 0);
+    Rgb c{static_cast<int>((p & img->red_mask) >> 16), static_cast<int>((p & img->green_mask) >> 8),
+          static_cast<int>(p & img->blue_mask)};
+    XDestroyImage(img);
+    return c;
+}
+
+bool XSession::waitFor(const std::function<bool()>& done, int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (done()) return true;
+        sleepMs(10);
+    }
+    return done();
+}
+
+void XSession::settle(int ms) {
+    XSync(dpy_, False);
+    sleepMs(ms);
+}
+
+void XSession::screenshot(const std::string& pngPath) {
+    int x, y, w, h;
+    geometry(&x, &y, &w, &h);
+    XImage* img = XGetImage(dpy_, window_, 0, 0, w, h, AllPlanes, ZPixmap);
+    if (!img) return;
+    std::string ppm = pngPath + ".ppm";
+    std::ofstream out(ppm, std::ios::binary);
+    out << "P6\n" << w << " " << h << "\n255\n";
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            unsigned long p = XGetPixel(img, i, j);
+            char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+            out.write(rgb, 3);
+        }
+    out.close();
+    XDestroyImage(img);
+    std::string cmd = "convert " + ppm + " " + pngPath + " 2>/dev/null && rm -f " + ppm;
+    if (system(cmd.c_str()) != 0) fprintf(stderr, "kept %s\n", ppm.c_str());
+}
+
+int XSession::waitExit(int ms) {
+    if (status_ != -2) return status_;
+    int status = 0;
+    for (int waited = 0; waited <= ms; waited += 10) {
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return status_;
+        }
+        sleepMs(10);
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    status_ = -1;
+    return status_;
+}
+
+std::string XSession::output() const {
+    std::ifstream in(outPath_, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}

@@ -1,0 +1,56 @@
+// The built program as a user meets it: a process on the test X server,
+// driven through XTest and watched through the server's own pixels.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+class XSession {
+   public:
+    // Starts the program with `args` and waits for its window to be mapped.
+    explicit XSession(const std::vector<std::string>& args = {});
+    ~XSession();
+
+    bool hasWindow() const { return window_ != 0; }
+    std::string title() const;
+    // Position of the window's drawing area on the screen, and its size.
+    void geometry(int* x, int* y, int* w, int* h) const;
+
+    // Pointer and keys, in window pixels.
+    void moveTo(int x, int y);
+    void press(int button);
+    void release(int button);
+    void click(int button, int x, int y);
+    void drag(int x0, int y0, int x1, int y1, int steps = 8);
+    void type(const char* keysym);
+    void resize(int w, int h);
+
+    // The window's pixels as the X server holds them.
+    Rgb pixel(int x, int y);
+    // Waits until `done` holds for the window's pixels; false on time-out.
+    bool waitFor(const std::function<bool()>& done, int ms = 3000);
+    void settle(int ms = 150);
+    void screenshot(const std::string& pngPath);
+
+    // Waits for the process to end; returns its exit status, or -1 if it
+    // did not end in time (it is then killed) or ended by a signal.
+    int waitExit(int ms = 3000);
+    // Everything the process wrote on standard output so far.
+    std::string output() const;
+
+   private:
+    Display* dpy_ = nullptr;
+    Window window_ = 0;
+    pid_t pid_ = -1;
+    int status_ = -2;
+    std::string outPath_;
+};
+
+// The built program, from the KOPELIN_BINARY environment variable.
+std::string kopelinBinary();
