@@ -19,12 +19,6 @@ static void countingDisplay() {
     display();
 }
 
-std::string describe(const Rgb& c) {
-    std::ostringstream s;
-    s << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-    return s.str();
-}
-
 int pumpEvents() {
     int before = framesDrawn;
     glutMainLoopEvent();

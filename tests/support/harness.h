@@ -7,16 +7,7 @@
 #include <string>
 #include <vector>
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-    bool operator!=(const Rgb& o) const { return !(*this == o); }
-};
-std::string describe(const Rgb& c);
-
-constexpr Rgb WHITE = {255, 255, 255};
-constexpr Rgb BLACK = {0, 0, 0};
-constexpr Rgb PANELBLUE = {217, 217, 255};
+#include "rgb.h"
 
 // Opens the program's window (once per process) and waits for its first reshape.
 void openTestWindow(int* argc, char** argv);

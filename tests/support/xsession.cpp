@@ -120,6 +120,15 @@ void XSession::click(int button, int x, int y) {
     release(button);
 }
 
+void XSession::clickQuickly(int button, int x, int y) {
+    int wx, wy, w, h;
+    geometry(&wx, &wy, &w, &h);
+    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), wx + x, wy + y, CurrentTime);
+    XTestFakeButtonEvent(dpy_, button, True, CurrentTime);
+    XTestFakeButtonEvent(dpy_, button, False, CurrentTime);
+    XSync(dpy_, False);
+}
+
 void XSession::drag(int x0, int y0, int x1, int y1, int steps) {
     moveTo(x0, y0);
     press(1);
@@ -128,6 +137,7 @@ void XSession::drag(int x0, int y0, int x1, int y1, int steps) {
 }
 
 void XSession::type(const char* keysym) {
+    XSetInputFocus(dpy_, window_, RevertToPointerRoot, CurrentTime);  // no window manager gives it
     KeySym sym = XStringToKeysym(keysym);
     KeyCode code = XKeysymToKeycode(dpy_, sym);
     bool shifted = XkbKeycodeToKeysym(dpy_, code, 0, 0) != sym;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "rgb.h"
 
 class XSession {
    public:
@@ -27,6 +27,7 @@ class XSession {
     void press(int button);
     void release(int button);
     void click(int button, int x, int y);
+    void clickQuickly(int button, int x, int y);  // without waiting for the program
     void drag(int x0, int y0, int x1, int y1, int steps = 8);
     void type(const char* keysym);
     void resize(int w, int h);

@@ -1,0 +1,306 @@
+// The program as a user meets it: started as a process on the test X server,
+// driven only through XTest, watched through the server's pixels, its
+// standard output and its exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xsession.h"
+
+namespace {
+
+constexpr Rgb RED = {255, 0, 0}, GREEN = {0, 255, 0}, BLUE = {0, 0, 255}, YELLOW = {255, 255, 0},
+              MAGENTA = {255, 0, 255}, CYAN = {0, 255, 255};
+
+// Centres of the panel's cells, in window pixels.
+struct At {
+    int x, y;
+};
+constexpr At CLEAR{40, 20}, UNDO{40, 60}, RND{20, 200}, FILL{20, 391}, OUT{70, 391};
+At colourCell(int index) { return {23 * ((index - 1) % 4) + 12, 103 + 23 * ((index - 1) / 4)}; }
+At kindCell(int kind) { return {kind % 2 ? 20 : 70, 253 + 46 * ((kind - 1) / 2)}; }
+At widthCell(int w) { return {10 * (w - 1) + 5, 437}; }
+At patternCell(int p) { return {10 * p + 5, 483}; }
+
+void choose(XSession& app, At cell) { app.click(1, cell.x, cell.y); }
+
+void chooseStyle(XSession& app, int kind, int colour, int width, int pattern, bool filled) {
+    choose(app, kindCell(kind));
+    choose(app, colourCell(colour));
+    choose(app, widthCell(width));
+    choose(app, patternCell(pattern));
+    choose(app, filled ? FILL : OUT);
+}
+
+// A right click opens the menu with its corner at the pointer, entries 25
+// pixels apart; a submenu opens beside its entry, level with it. A right
+// click on an entry chooses it.
+enum MainEntry { SHAPES, SMOOTH, FILLOUTLINE, MENUUNDO, BLANK, QUIT };
+void chooseFromMenu(XSession& app, int entry, int subentry = -1, int atX = 400, int atY = 200) {
+    app.click(3, atX, atY);
+    int y = atY + 12 + 25 * entry;
+    app.moveTo(atX + 20, y);
+    app.settle(100);
+    if (subentry >= 0) {
+        app.moveTo(atX + 120, y);
+        app.settle(100);
+        app.moveTo(atX + 125, y + 25 * subentry);
+        app.settle(100);
+    }
+    app.press(3);
+    app.release(3);
+    app.settle();
+}
+
+// Whether `colour` shows within `r` pixels of (x, y): for edges whose exact
+// pixel depends on how the GL rounds a vertex that falls between pixels.
+bool near(XSession& app, int x, int y, Rgb colour, int r = 1) {
+    for (int j = -r; j <= r; j++)
+        for (int i = -r; i <= r; i++)
+            if (app.pixel(x + i, y + j) == colour) return true;
+    return false;
+}
+
+std::string seen(XSession& app, int x, int y) { return describe(app.pixel(x, y)); }
+
+#define EXPECT_SHOWS(app, x, y, colour, story)                                                               \
+    EXPECT_TRUE((app).waitFor([&] { return (app).pixel(x, y) == (colour); }, 1500))                          \
+        << story << ": at (" << (x) << ", " << (y) << ") the user sees " << seen(app, x, y) << ", expected " \
+        << describe(colour)
+
+class Story : public testing::Test {
+   protected:
+    XSession app;
+    void SetUp() override { ASSERT_TRUE(app.hasWindow()) << "the window never appeared"; }
+    int quit() {
+        app.type("q");
+        return app.waitExit();
+    }
+};
+
+TEST_F(Story, StartingTheProgramShowsTheWindowAndTheEmptyCanvas) {
+    EXPECT_EQ(app.title(), "OpenGL - Kopelin v1.0");
+    int x, y, w, h;
+    app.geometry(&x, &y, &w, &h);
+    EXPECT_EQ((std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y)),
+              "800x640+10+10");
+    EXPECT_SHOWS(app, 400, 300, WHITE, "the canvas");
+    EXPECT_SHOWS(app, 799, 639, WHITE, "the canvas's far corner");
+    EXPECT_SHOWS(app, 94, 300, WHITE, "the canvas's first column");
+    EXPECT_SHOWS(app, 93, 300, BLACK, "the panel's right frame");
+    EXPECT_SHOWS(app, 50, 600, PANELBLUE, "the panel below its cells");
+    EXPECT_EQ(quit(), 0);
+    EXPECT_EQ(app.output().rfind("h: 640, w: 800", 0), 0u) << "standard output began: " << app.output();
+}
+
+TEST_F(Story, PointsAndLinesInTheStylesChosenOnThePanel) {
+    chooseStyle(app, 1, 3, 9, 0, false);  // blue Point, 9 pixels
+    app.click(1, 200, 100);
+    chooseStyle(app, 1, 2, 5, 0, false);  // green Point, 5 pixels
+    app.click(1, 300, 100);
+    EXPECT_SHOWS(app, 200, 100, BLUE, "a blue Point placed by a click");
+    EXPECT_SHOWS(app, 196, 96, BLUE, "the 9-pixel Point's corner");
+    EXPECT_SHOWS(app, 300, 100, GREEN, "a green Point");
+    EXPECT_SHOWS(app, 300, 104, WHITE, "beside the 5-pixel Point");
+
+    chooseStyle(app, 2, 5, 7, 0, false);  // magenta Line, 7 pixels
+    app.drag(150, 200, 450, 200);
+    EXPECT_SHOWS(app, 300, 200, MAGENTA, "a thick magenta Line");
+    EXPECT_SHOWS(app, 300, 197, MAGENTA, "the thick Line's upper edge");
+    chooseStyle(app, 2, 1, 1, 1, false);  // red dotted Line
+    app.drag(150, 250, 450, 250);
+    app.settle();
+    int on = 0, off = 0;
+    for (int x = 200; x < 400; x++) (near(app, x, 250, RED, 0) ? on : off)++;
+    EXPECT_GT(on, 30) << "the dotted Line shows some red along its length";
+    EXPECT_GT(off, 100) << "the dotted Line leaves most of its length white (pattern .xx.xx..........)";
+
+    choose(app, kindCell(2));
+    app.click(1, 600, 300);  // a click with the Line tool leaves nothing
+    app.settle();
+    EXPECT_FALSE(near(app, 600, 300, RED, 2)) << "a plain click with the Line tool left a mark";
+    EXPECT_EQ(quit(), 0);
+}
+
+TEST_F(Story, CirclesSquaresPolygonsAndPointLines) {
+    chooseStyle(app, 3, 4, 1, 0, true);  // filled yellow Circle
+    app.drag(250, 150, 310, 190);
+    EXPECT_SHOWS(app, 250, 150, YELLOW, "a filled Circle's centre");
+    EXPECT_SHOWS(app, 300, 150, YELLOW, "inside the filled Circle");
+    chooseStyle(app, 3, 5, 3, 0, false);  // outlined magenta Circle, 3 pixels
+    app.drag(450, 150, 510, 190);
+    app.settle();
+    EXPECT_SHOWS(app, 450, 150, WHITE, "an outlined Circle's centre");
+    EXPECT_TRUE(near(app, 510, 150, MAGENTA)) << "the outlined Circle's right edge shows " << seen(app, 510, 150);
+    EXPECT_TRUE(near(app, 450, 190, MAGENTA))
+        << "the outlined Circle's top... bottom edge shows " << seen(app, 450, 190);
+
+    chooseStyle(app, 4, 6, 1, 0, true);  // filled cyan Square dragged up and left
+    app.drag(700, 350, 600, 250);
+    EXPECT_SHOWS(app, 650, 300, CYAN, "a filled Square");
+    chooseStyle(app, 4, 12, 3, 0, false);  // outlined orange Square
+    app.drag(600, 400, 700, 500);
+    app.settle();
+    EXPECT_SHOWS(app, 650, 450, WHITE, "inside an outlined Square");
+    EXPECT_TRUE(near(app, 650, 400, (Rgb{241, 143, 56}))) << "the Square's top edge shows " << seen(app, 650, 400);
+
+    chooseStyle(app, 5, 3, 3, 0, false);  // blue Polygon: c fixes each vertex
+    app.moveTo(150, 450);
+    app.press(1);
+    app.moveTo(200, 450);
+    app.moveTo(250, 450);
+    app.type("c");
+    app.moveTo(250, 500);
+    app.moveTo(250, 550);
+    app.release(1);
+    EXPECT_SHOWS(app, 200, 450, BLUE, "the Polygon's first edge");
+    EXPECT_SHOWS(app, 250, 520, BLUE, "the Polygon's second edge");
+    EXPECT_SHOWS(app, 200, 500, WHITE, "the open side of the Polygon");
+
+    chooseStyle(app, 6, 2, 5, 0, false);  // green Point Line along the pointer's path
+    app.moveTo(350, 450);
+    app.press(1);
+    for (int i = 1; i <= 10; i++) app.moveTo(350 + 10 * i, 450 + (i % 2) * 20);
+    app.release(1);
+    EXPECT_SHOWS(app, 360, 470, GREEN, "a corner of the Point Line");
+    EXPECT_SHOWS(app, 370, 450, GREEN, "the next corner of the Point Line");
+    EXPECT_EQ(quit(), 0);
+}
+
+TEST_F(Story, ClearUndoAndTheWheelOnThePanel) {
+    app.drag(150, 100, 450, 100);
+    app.drag(150, 200, 450, 200);
+    app.drag(150, 300, 60, 300);  // released over the panel: the Line stays
+    EXPECT_SHOWS(app, 120, 300, RED, "a Line released over the panel");
+    choose(app, UNDO);
+    EXPECT_SHOWS(app, 120, 300, WHITE, "the newest Line after Undo on the panel");
+    EXPECT_SHOWS(app, 300, 200, RED, "the second Line after one Undo");
+    chooseFromMenu(app, MENUUNDO);
+    EXPECT_SHOWS(app, 300, 200, WHITE, "the second Line after Undo in the menu");
+    EXPECT_SHOWS(app, 300, 100, RED, "the first Line after two Undos");
+    for (int wheel : {4, 5}) app.click(wheel, CLEAR.x, CLEAR.y);
+    app.settle();
+    EXPECT_SHOWS(app, 300, 100, RED, "the first Line after wheel steps over Clear");
+    choose(app, CLEAR);
+    EXPECT_SHOWS(app, 300, 100, WHITE, "the canvas after Clear");
+    EXPECT_EQ(quit(), 0);
+}
+
+TEST_F(Story, AFullDrawingRefusesTheNextItemUntilUndo) {
+    choose(app, kindCell(1));
+    for (int i = 0; i < 1000; i++) app.clickQuickly(1, 100 + (i % 100) * 7, 20 + (i / 100) * 7);
+    app.settle(500);
+    // A Point's pixel is the one whose lower-left corner the pointer's row maps to: one row up.
+    EXPECT_SHOWS(app, 100 + 99 * 7, 19 + 9 * 7, RED, "the 1000th Point");
+    app.click(1, 500, 400);
+    app.settle();
+    EXPECT_EQ(app.pixel(500, 399), WHITE) << "the 1001st Point was drawn";
+    choose(app, UNDO);
+    EXPECT_SHOWS(app, 100 + 99 * 7, 19 + 9 * 7, WHITE, "the 1000th Point after Undo");
+    app.click(1, 500, 400);
+    EXPECT_SHOWS(app, 500, 399, RED, "a Point placed after Undo made room");
+    app.click(1, 600, 400);
+    app.settle();
+    EXPECT_EQ(app.pixel(600, 399), WHITE) << "a Point beyond the limit was drawn";
+    EXPECT_EQ(quit(), 0);
+    const std::string full = "Can't draw more items; maximum number has been reached.\n";
+    EXPECT_EQ(app.output(), "h: 640, w: 800" + full + full);
+}
+
+TEST_F(Story, ResizingStretchesTheCanvasButNotThePanel) {
+    choose(app, kindCell(4));
+    choose(app, FILL);
+    app.drag(447 - 20, 320 - 20, 447 + 20, 320 + 20);  // around the canvas's centre
+    EXPECT_SHOWS(app, 447, 320, RED, "a Square at the canvas's centre");
+    app.resize(1000, 500);
+    EXPECT_SHOWS(app, 547, 250, RED, "the Square at the centre of the wider, lower canvas");
+    EXPECT_SHOWS(app, 447, 320, WHITE, "the Square's old place");
+    EXPECT_SHOWS(app, 93, 250, BLACK, "the panel's right frame after a resize");
+    EXPECT_SHOWS(app, 94, 250, WHITE, "the canvas's first column after a resize");
+
+    app.moveTo(600, 250);  // a drag while the window narrows to the panel and back
+    app.press(1);
+    app.moveTo(650, 260);
+    app.resize(94, 500);
+    app.moveTo(50, 100);
+    app.moveTo(80, 200);
+    app.resize(60, 300);
+    app.moveTo(30, 100);
+    app.resize(800, 640);
+    app.moveTo(700, 300);
+    app.release(1);
+    choose(app, kindCell(2));
+    app.drag(150, 600, 450, 600);
+    EXPECT_SHOWS(app, 300, 600, RED, "a Line drawn after the window was narrowed during a drag");
+    EXPECT_EQ(quit(), 0);
+    EXPECT_EQ(app.output(), "h: 640, w: 800h: 500, w: 1000h: 500, w: 94h: 300, w: 60h: 640, w: 800");
+}
+
+TEST_F(Story, KeysAndTheMiddleButton) {
+    app.type("Q");
+    app.type("c");
+    app.moveTo(200, 200);
+    app.press(1);
+    app.moveTo(300, 300);
+    app.press(2);
+    app.release(2);
+    app.release(1);
+    app.type("C");
+    app.settle();
+    EXPECT_EQ(quit(), 0) << "q ends the program";
+    EXPECT_EQ(app.output(), "h: 640, w: 800c press\npoint\n");
+}
+
+TEST(Quitting, EscapeEndsTheProgramWithAllItsOutput) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow());
+    app.type("c");
+    app.type("Escape");
+    EXPECT_EQ(app.waitExit(), 0);
+    EXPECT_EQ(app.output(), "h: 640, w: 800c press\n");
+}
+
+TEST_F(Story, TheMenuChoosesKindsSmoothingAndFill) {
+    chooseFromMenu(app, SHAPES, 2);  // Circle
+    app.drag(450, 400, 510, 440);
+    app.settle();
+    EXPECT_SHOWS(app, 450, 400, WHITE, "an outlined Circle's centre after choosing Shapes > Circle");
+    EXPECT_TRUE(near(app, 510, 400, RED)) << "the Circle's right edge shows " << seen(app, 510, 400);
+    chooseFromMenu(app, FILLOUTLINE, 0);  // Yes
+    app.drag(650, 400, 690, 440);
+    EXPECT_SHOWS(app, 650, 400, RED, "a filled Circle's centre after Fill/Outline > Yes");
+
+    chooseFromMenu(app, SHAPES, 1);  // Line
+    choose(app, widthCell(3));
+    app.drag(150, 450, 400, 600);
+    app.settle();
+    std::vector<Rgb> smoothed;
+    for (int x = 200; x < 260; x++) smoothed.push_back(app.pixel(x, 450 + (x - 150) * 150 / 250 + 2));
+    chooseFromMenu(app, SMOOTH, 1, 450, 100);  // Disable
+    std::vector<Rgb> plain;
+    for (int x = 200; x < 260; x++) plain.push_back(app.pixel(x, 450 + (x - 150) * 150 / 250 + 2));
+    EXPECT_NE(smoothed, plain) << "switching smoothing off left the diagonal Line's pixels as they were";
+    chooseFromMenu(app, SMOOTH, 0, 450, 100);  // Enable
+    std::vector<Rgb> again;
+    for (int x = 200; x < 260; x++) again.push_back(app.pixel(x, 450 + (x - 150) * 150 / 250 + 2));
+    EXPECT_EQ(smoothed, again) << "switching smoothing on again did not restore the Line";
+
+    chooseFromMenu(app, BLANK);
+    chooseFromMenu(app, MENUUNDO);
+    app.settle();
+    EXPECT_EQ(smoothed.size(), 60u);
+    EXPECT_FALSE(near(app, 205, 483, RED, 3)) << "Undo in the menu left the newest Line";
+    EXPECT_SHOWS(app, 650, 400, RED, "the filled Circle after one Undo");
+    chooseFromMenu(app, QUIT);
+    EXPECT_EQ(app.waitExit(), 0) << "Quit in the menu";
+}
+
+TEST_F(Story, QuitInTheMiddleOfADrag) {
+    app.moveTo(200, 200);
+    app.press(1);
+    app.moveTo(300, 300);
+    chooseFromMenu(app, QUIT, -1, 300, 300);
+    EXPECT_EQ(app.waitExit(), 0);
+}
+
+}  // namespace

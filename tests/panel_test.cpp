@@ -1,0 +1,384 @@
+// The tool panel: its picture read back from real frames, and its cells.
+#include <GL/glut.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "kopelin.h"
+
+namespace {
+
+class Panel : public testing::Test {
+   protected:
+    void SetUp() override { resetDrawing(); }
+    void TearDown() override { resetDrawing(); }
+};
+
+bool isBlack(const Rgb& c) { return c == BLACK; }
+
+#define EXPECT_PANEL_PIXEL(frame, x, y, expected)                                                 \
+    EXPECT_EQ((frame).atPanel(x, y), expected)                                                    \
+        << "at panel pixel (" << (x) << ", " << (y) << "), height " << (frame).h << ": expected " \
+        << describe(expected) << ", observed " << describe((frame).atPanel(x, y))
+
+// ---- the picture
+
+TEST_F(Panel, LinesAndFrameHangFromTheTopAtEveryHeight) {
+    // Rows of the horizontal lines at height 640, and so their depth below the top.
+    const int rowsAt640[] = {639, 593, 547, 524, 501, 478, 455, 409, 363, 317, 271, 225, 179, 133};
+    for (int h : {640, 400, 900}) {
+        resizeWindow(800, h);
+        Frame f = renderFrame();
+        f.savePng("panel-" + std::to_string(h) + ".png");
+        for (int row : rowsAt640) {
+            int y = h - (640 - row);
+            if (y < 0) continue;  // below the bottom edge at this height
+            EXPECT_PANEL_PIXEL(f, 88, y, BLACK);
+            if (y + 1 < h) {
+                EXPECT_NE(f.atPanel(88, y + 1), BLACK) << "above the line at " << y << ", height " << h;
+            }
+        }
+        for (int y : {1, h / 2, h - 1}) {
+            EXPECT_PANEL_PIXEL(f, 1, y, BLACK);
+            EXPECT_PANEL_PIXEL(f, 93, y, BLACK);
+        }
+        for (int x : {1, 47, 93}) EXPECT_PANEL_PIXEL(f, x, 1, BLACK);
+        EXPECT_PANEL_PIXEL(f, 70, h - 210, PANELBLUE);  // right half of the RND row
+        if (h > 540) {
+            EXPECT_PANEL_PIXEL(f, 50, h - 530, PANELBLUE);  // below the cells
+        }
+        EXPECT_PANEL_PIXEL(f, 94, h / 2, WHITE);  // the canvas begins
+    }
+}
+
+TEST_F(Panel, SwatchesShowTheSixteenColours) {
+    const Rgb colours[16] = {{255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0},
+                             {255, 0, 255},   {0, 255, 255},   {192, 128, 0},   {128, 192, 0},
+                             {128, 0, 192},   {0, 192, 128},   {192, 0, 192},   {241, 143, 56},
+                             {249, 213, 136}, {128, 255, 128}, {128, 128, 255}, {255, 255, 255}};
+    Frame f = renderFrame();
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++) {
+            SCOPED_TRACE(4 * i + j + 1);
+            int x = 2 + 23 * j, y = 640 - 115 + 23 * -i;  // lower-left corner of the swatch
+            EXPECT_PANEL_PIXEL(f, x + 10, y + 10, colours[4 * i + j]);
+            EXPECT_PANEL_PIXEL(f, x + 1, y + 1, colours[4 * i + j]);
+            EXPECT_PANEL_PIXEL(f, x + 20, y + 19, colours[4 * i + j]);
+        }
+    EXPECT_PANEL_PIXEL(f, 3, 525, (Rgb{255, 0, 0}));  // colour 1 spans x 2..23 and y 525..546
+    EXPECT_PANEL_PIXEL(f, 22, 545, (Rgb{255, 0, 0}));
+}
+
+TEST_F(Panel, EveryLabelDrawsInsideItsOwnCell) {
+    const struct {
+        const char* text;
+        int x0, x1, y0, y1;  // the cell's inside, panel pixels at height 640
+    } labels[] = {
+        {"Clear", 3, 91, 595, 636}, {"Undo", 3, 91, 549, 591}, {"RND", 3, 45, 411, 453},
+        {"FILL", 3, 45, 227, 269},  {"OUT", 49, 91, 227, 269},
+    };
+    Frame f = renderFrame();
+    for (const auto& l : labels) {
+        int black = 0;
+        for (int y = l.y0; y <= l.y1; y++)
+            for (int x = l.x0; x <= l.x1; x++) black += isBlack(f.atPanel(x, y));
+        EXPECT_GT(black, 40) << l.text << " leaves too few black pixels in its cell";
+    }
+    int outside = 0;
+    for (int y = 0; y < f.h; y++)
+        for (int x = PANELWIDTH; x < f.w; x++) outside += f.atPanel(x, y) != WHITE;
+    EXPECT_EQ(outside, 0) << "the panel drew on the canvas";
+}
+
+TEST_F(Panel, IconsStandWhereTheirVerticesPutThem) {
+    const int H = 640;
+    const struct {
+        const char* what;
+        int x, y;
+        Rgb expected;
+    } probes[] = {
+        {"Point icon square", 24, H - 254, BLACK},
+        {"Point icon rim", 23, H - 250, BLACK},
+        {"beside the Point icon", 30, H - 254, PANELBLUE},
+        {"Line icon middle", 69, H - 254, BLACK},
+        {"Line icon start", 55, H - 240, BLACK},
+        {"below the Line icon", 60, H - 265, PANELBLUE},
+        {"Circle icon right", 41, H - 300, BLACK},
+        {"Circle icon left", 7, H - 300, BLACK},
+        {"Circle icon top", 24, H - 283, BLACK},
+        {"Circle icon centre", 24, H - 300, PANELBLUE},
+        {"Square icon", 70, H - 300, BLACK},
+        {"Square icon corner", 55, H - 315, BLACK},
+        {"beside the Square icon", 88, H - 300, PANELBLUE},
+        {"Polygon icon base", 30, H - 362, BLACK},
+        {"Polygon icon step", 30, H - 352, BLACK},
+        {"inside the Polygon icon", 15, H - 357, PANELBLUE},
+        {"Point Line icon", 75, H - 339, BLACK},
+        {"Point Line icon end", 71, H - 361, BLACK},
+        {"beside the Point Line icon", 80, H - 345, PANELBLUE},
+    };
+    Frame f = renderFrame();
+    for (const auto& p : probes) {
+        SCOPED_TRACE(p.what);
+        EXPECT_PANEL_PIXEL(f, p.x, p.y, p.expected);
+    }
+}
+
+TEST_F(Panel, WidthSamplesAreOneToNinePixelsWide) {
+    Frame f = renderFrame();
+    const int y = 640 - 440;
+    for (int k = 1; k <= 9; k++) {
+        int centre = 10 * k - 5;
+        int left = isBlack(f.atPanel(centre, y)) ? centre : centre - 1;  // a 1-pixel line may take either side
+        int right = left;
+        while (isBlack(f.atPanel(left - 1, y))) left--;
+        while (isBlack(f.atPanel(right + 1, y))) right++;
+        EXPECT_EQ(right - left + 1, k) << "width sample " << k << " at x " << centre;
+    }
+    // Lengths, between the separators at 640 - 415 and 640 - 461 (two rows each).
+    auto length = [&](int x) {
+        int n = 0;
+        for (int y2 = 640 - 461 + 1; y2 < 640 - 415 - 1; y2++) n += isBlack(f.atPanel(x, y2));
+        return n;
+    };
+    EXPECT_EQ(length(4), 25) << "the first sample is a pixel short";
+    for (int k = 2; k <= 9; k++) EXPECT_EQ(length(10 * k - 5), 26) << "width sample " << k;
+}
+
+TEST_F(Panel, PatternSamplesFollowTheirBitsFromTheTop) {
+    const unsigned patterns[9] = {0xFFFF, 0x0036, 0x0005, 0x3039, 0x0018, 0x5732, 0x0045, 0xFFB0, 0x0001};
+    Frame f = renderFrame();
+    for (int j = 0; j < 9; j++) {
+        std::string expected, observed;
+        for (int i = 0; i < 26; i++) {
+            expected += (patterns[j] >> (i % 16)) & 1 ? 'x' : '.';
+            int y = 640 - 472 - i;
+            bool across = true;  // all four pixels of the 4-wide sample
+            for (int x = 10 * j + 4; x <= 10 * j + 7; x++) across = across && isBlack(f.atPanel(x, y));
+            observed += across ? 'x' : f.atPanel(10 * j + 6, y) == PANELBLUE ? '.' : '?';
+        }
+        EXPECT_EQ(observed, expected) << "pattern sample " << j << " at x " << 10 * j + 6;
+    }
+}
+
+TEST_F(Panel, ThePictureIgnoresTheSettingsAndTheCanvasState) {
+    Frame plain = renderFrame();
+    gOutlineSmooth = false;
+    gCurrentObject = 6, gCurrentColor = 0, gLineWidth = 9, gLineStripe = 5, gFilled = true;
+    Item& it = items[itemCt++];
+    it = Item{2, 9, 0, false, 2, 3, {}};
+    it.coords[0] = -1, it.coords[1] = 0, it.coords[2] = 1, it.coords[3] = 1;
+    Frame after = renderFrame();
+    gOutlineSmooth = true;
+    Frame smoothed = renderFrame();
+    int differ = 0, differSmoothed = 0;
+    for (int y = 0; y < 640; y++)
+        for (int x = 0; x < PANELWIDTH; x++) {
+            differ += plain.atPanel(x, y) != after.atPanel(x, y);
+            differSmoothed += plain.atPanel(x, y) != smoothed.atPanel(x, y);
+        }
+    EXPECT_EQ(differ, 0) << "panel pixels changed with smoothing off and a stippled item last";
+    EXPECT_EQ(differSmoothed, 0) << "panel pixels changed with smoothing on";
+    EXPECT_FALSE(glIsEnabled(GL_LINE_STIPPLE));
+    EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
+}
+
+// ---- drawString
+
+struct Box {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < 0; }
+};
+
+// Draws text in black on white, in window pixels with y up, and finds its ink.
+Box inkOf(const char* text, double x, double y, double size, std::vector<uint8_t>* pixels = nullptr) {
+    glViewport(0, 0, 800, 640);
+    initTransformation(0, 800, 0, 640);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_LINE_STIPPLE);
+    glLineWidth(1);
+    glColor3f(0, 0, 0);
+    drawString(text, x, y, size);
+    glFinish();
+    std::vector<uint8_t> rgb(800 * 640 * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 800, 640, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    Box b;
+    for (int j = 0; j < 640; j++)
+        for (int i = 0; i < 800; i++)
+            if (rgb[(j * 800 + i) * 3] < 128) {
+                b.x0 = std::min(b.x0, i), b.x1 = std::max(b.x1, i);
+                b.y0 = std::min(b.y0, j), b.y1 = std::max(b.y1, j);
+            }
+    if (pixels) *pixels = rgb;
+    return b;
+}
+
+TEST_F(Panel, DrawStringStartsEachLineLowerAtTheSameX) {
+    Box one = inkOf("H", 100, 400, 100);
+    ASSERT_FALSE(one.empty());
+    Box two = inkOf("H\nH", 100, 400, 100);
+    EXPECT_EQ(two.x0, one.x0);
+    EXPECT_EQ(two.x1, one.x1) << "the second line starts at the same x";
+    EXPECT_EQ(two.y1, one.y1);
+    EXPECT_EQ(two.y0, one.y0 - 115) << "a line is 1.15 x size lower";
+    Box gap = inkOf("H\n\nH", 100, 400, 100);
+    EXPECT_EQ(gap.y0, one.y0 - 230) << "two newlines leave an empty line";
+    Box trailing = inkOf("H\n", 100, 400, 100);
+    EXPECT_EQ(trailing.y0, one.y0);
+    EXPECT_TRUE(inkOf("", 100, 400, 100).empty());
+}
+
+TEST_F(Panel, DrawStringSkipsHighBytesAndKeepsTheMatrix) {
+    EXPECT_TRUE(inkOf("\xC8\xFF\x80", 100, 400, 100).empty()) << "bytes of 128 and more draw nothing";
+    std::vector<uint8_t> plain, high;
+    inkOf("H", 100, 400, 100, &plain);
+    inkOf("\xC8H", 100, 400, 100, &high);
+    EXPECT_TRUE(plain == high) << "a high byte does not move the origin";
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(3, 4, 0);
+    glRotatef(10, 0, 0, 1);
+    GLdouble before[16], after[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, before);
+    for (const char* text : {"", "ab", "a\nb", "a\n\n", "\xC8"}) {
+        drawString(text, 10, 20, 30);
+        glGetDoublev(GL_MODELVIEW_MATRIX, after);
+        EXPECT_EQ(memcmp(before, after, sizeof before), 0) << "after \"" << text << "\"";
+    }
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1);
+}
+
+// ---- the cells
+
+// Presses the panel at x and `depth` rows below the top; says what changed.
+std::string pressAt(int x, int depth, int* frames) {
+    gCurrentColor = -9, gCurrentObject = -9, gLineWidth = -9, gLineStripe = -9;
+    gFilled = false;
+    bool filledBefore = gFilled;
+    itemCt = 3;
+    *frames = framesAfter([&] { handleMenuMouse(x, height - depth); });
+    std::string what;
+    if (gCurrentColor != -9) what += "colour " + std::to_string(gCurrentColor);
+    if (gCurrentObject != -9) what += "kind " + std::to_string(gCurrentObject);
+    if (gLineWidth != -9) what += "width " + std::to_string(gLineWidth);
+    if (gLineStripe != -9) what += "pattern " + std::to_string(gLineStripe);
+    if (itemCt == 0) what += "clear";
+    if (itemCt == 2) what += "undo";
+    if (what.empty()) {
+        // FILL sets gFilled true; OUT shows as a change from true.
+        if (gFilled != filledBefore) return "fill";
+        gFilled = true;
+        itemCt = 3;
+        handleMenuMouse(x, height - depth);
+        if (!gFilled) return "outline";
+        return "nothing";
+    }
+    return what;
+}
+
+struct Hit {
+    int x, depth;
+    std::string effect;
+};
+
+void expectHits(const std::vector<Hit>& hits) {
+    for (const Hit& h : hits) {
+        int frames = 0;
+        std::string effect = pressAt(h.x, h.depth, &frames);
+        EXPECT_EQ(effect, h.effect) << "press at x " << h.x << ", " << h.depth << " rows from the top, height "
+                                    << height;
+        int expectedFrames = h.effect == "clear" || h.effect == "undo" ? 1 : 0;
+        EXPECT_EQ(frames, expectedFrames) << "frames after the press at x " << h.x << ", depth " << h.depth;
+    }
+}
+
+TEST_F(Panel, RowBoundsAndGapColumns) {
+    std::vector<Hit> hits = {
+        {40, 0, "clear"},     {40, 45, "clear"},     {0, 10, "clear"},       {93, 45, "clear"},
+        {40, -5, "clear"},    {40, 46, "undo"},      {0, 91, "undo"},        {93, 50, "undo"},
+        {12, 92, "colour 1"}, {12, 184, "colour 0"}, {12, 183, "colour 13"}, {12, 229, "colour 0"},
+        {12, 230, "kind 1"},  {5, 505, "pattern 0"}, {5, 506, "nothing"},    {5, 5000, "nothing"},
+        {5, 459, "width 1"},  {5, 460, "pattern 0"},
+    };
+    for (int depth : {100, 200, 250, 300, 350, 400, 440, 480})
+        for (int x : {0, 92, 93}) hits.push_back({x, depth, "nothing"});
+    for (int depth : {92, 114, 115, 137, 138, 160, 161, 183})
+        for (int x : {23, 46, 69}) hits.push_back({x, depth, "nothing"});
+    for (int depth : {230, 275, 276, 321, 322, 367, 368, 413}) hits.push_back({46, depth, "nothing"});
+    for (int x = 46; x <= 93; x++) hits.push_back({x, 200, "nothing"});
+    for (int depth : {414, 459, 460, 505})
+        for (int x : {0,  1,  9,  10, 11, 19, 20, 21, 29, 30, 31, 39, 40, 41, 49, 50,
+                      51, 59, 60, 61, 69, 70, 71, 79, 80, 81, 89, 90, 91, 92, 93})
+            hits.push_back({x, depth, "nothing"});
+    expectHits(hits);
+}
+
+TEST_F(Panel, EveryCellChoosesItsSetting) {
+    std::vector<Hit> hits;
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++)
+            for (int x : {23 * j + 1, 23 * j + 22})
+                for (int depth : {92 + 23 * i, 114 + 23 * i})
+                    hits.push_back({x, depth, "colour " + std::to_string(4 * i + j + 1)});
+    for (int x : {1, 45})
+        for (int depth : {184, 229}) hits.push_back({x, depth, "colour 0"});
+    for (int i = 0; i < 3; i++)
+        for (int depth : {230 + 46 * i, 275 + 46 * i}) {
+            for (int x : {1, 45}) hits.push_back({x, depth, "kind " + std::to_string(2 * i + 1)});
+            for (int x : {47, 91}) hits.push_back({x, depth, "kind " + std::to_string(2 * i + 2)});
+        }
+    for (int depth : {368, 413}) {
+        for (int x : {1, 45}) hits.push_back({x, depth, "fill"});
+        for (int x : {47, 91}) hits.push_back({x, depth, "outline"});
+    }
+    for (int k = 0; k < 9; k++)
+        for (int x : {10 * k + 2, 10 * k + 5, 10 * k + 8}) {
+            for (int depth : {414, 459}) hits.push_back({x, depth, "width " + std::to_string(k + 1)});
+            for (int depth : {460, 505}) hits.push_back({x, depth, "pattern " + std::to_string(k)});
+        }
+    expectHits(hits);
+}
+
+TEST_F(Panel, CellsStayAtTheTopWhateverTheHeight) {
+    for (int h : {400, 900}) {
+        resizeWindow(800, h);
+        expectHits({{40, 45, "clear"},
+                    {40, 46, "undo"},
+                    {12, 92, "colour 1"},
+                    {50, 300, "kind 4"},
+                    {85, 505, "pattern 8"},
+                    {85, 506, "nothing"},
+                    {40, h - 1, h > 506 ? "nothing" : "fill"}});
+    }
+}
+
+TEST_F(Panel, UndoTakesItemsNewestFirstAndIgnoresAnEmptyStore) {
+    itemCt = 2;
+    EXPECT_EQ(framesAfter([] { handleMenuMouse(40, height - 60); }), 1);
+    EXPECT_EQ(itemCt, 1);
+    EXPECT_EQ(framesAfter([] { handleMenuMouse(40, height - 60); }), 1);
+    EXPECT_EQ(itemCt, 0);
+    EXPECT_EQ(framesAfter([] { handleMenuMouse(40, height - 60); }), 0) << "Undo on an empty store";
+    EXPECT_EQ(itemCt, 0);
+    EXPECT_EQ(framesAfter([] { handleMenuMouse(40, height - 20); }), 1) << "Clear on an empty store";
+}
+
+TEST_F(Panel, UndoFromThePanelAndTheMenuShareOneStore) {
+    itemCt = 4;
+    handleMenuMouse(40, height - 60);
+    MenuHandler(14);
+    handleMenuMouse(40, height - 60);
+    EXPECT_EQ(itemCt, 1);
+}
+
+}  // namespace
