@@ -5,52 +5,13 @@
 
 #include <string>
 
+#include "user.h"
 #include "xsession.h"
 
 namespace {
 
 constexpr Rgb RED = {255, 0, 0}, GREEN = {0, 255, 0}, BLUE = {0, 0, 255}, YELLOW = {255, 255, 0},
               MAGENTA = {255, 0, 255}, CYAN = {0, 255, 255};
-
-// Centres of the panel's cells, in window pixels.
-struct At {
-    int x, y;
-};
-constexpr At CLEAR{40, 20}, UNDO{40, 60}, RND{20, 200}, FILL{20, 391}, OUT{70, 391};
-At colourCell(int index) { return {23 * ((index - 1) % 4) + 12, 103 + 23 * ((index - 1) / 4)}; }
-At kindCell(int kind) { return {kind % 2 ? 20 : 70, 253 + 46 * ((kind - 1) / 2)}; }
-At widthCell(int w) { return {10 * (w - 1) + 5, 437}; }
-At patternCell(int p) { return {10 * p + 5, 483}; }
-
-void choose(XSession& app, At cell) { app.click(1, cell.x, cell.y); }
-
-void chooseStyle(XSession& app, int kind, int colour, int width, int pattern, bool filled) {
-    choose(app, kindCell(kind));
-    choose(app, colourCell(colour));
-    choose(app, widthCell(width));
-    choose(app, patternCell(pattern));
-    choose(app, filled ? FILL : OUT);
-}
-
-// A right click opens the menu with its corner at the pointer, entries 25
-// pixels apart; a submenu opens beside its entry, level with it. A right
-// click on an entry chooses it.
-enum MainEntry { SHAPES, SMOOTH, FILLOUTLINE, MENUUNDO, BLANK, QUIT };
-void chooseFromMenu(XSession& app, int entry, int subentry = -1, int atX = 400, int atY = 200) {
-    app.click(3, atX, atY);
-    int y = atY + 12 + 25 * entry;
-    app.moveTo(atX + 20, y);
-    app.settle(100);
-    if (subentry >= 0) {
-        app.moveTo(atX + 120, y);
-        app.settle(100);
-        app.moveTo(atX + 125, y + 25 * subentry);
-        app.settle(100);
-    }
-    app.press(3);
-    app.release(3);
-    app.settle();
-}
 
 // Whether `colour` shows within `r` pixels of (x, y): for edges whose exact
 // pixel depends on how the GL rounds a vertex that falls between pixels.

@@ -1,0 +1,21 @@
+// What a user does with the panel and the menu, through the X server.
+#pragma once
+
+#include "xsession.h"
+
+// Centres of the panel's cells, in window pixels.
+struct At {
+    int x, y;
+};
+constexpr At CLEAR{40, 20}, UNDO{40, 60}, RND{20, 200}, FILL{20, 391}, OUT{70, 391};
+At colourCell(int index);
+At kindCell(int kind);
+At widthCell(int w);
+At patternCell(int p);
+
+void choose(XSession& app, At cell);
+void chooseStyle(XSession& app, int kind, int colour, int width, int pattern, bool filled);
+
+enum MainEntry { SHAPES, SMOOTH, FILLOUTLINE, MENUUNDO, BLANK, QUIT };
+// Opens the menu at (atX, atY) and chooses an entry, or an entry of its submenu.
+void chooseFromMenu(XSession& app, int entry, int subentry = -1, int atX = 400, int atY = 200);
