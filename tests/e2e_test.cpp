@@ -80,6 +80,11 @@ TEST_F(Story, PointsAndLinesInTheStylesChosenOnThePanel) {
     app.click(1, 600, 300);  // a click with the Line tool leaves nothing
     app.settle();
     EXPECT_FALSE(near(app, 600, 300, RED, 2)) << "a plain click with the Line tool left a mark";
+    choose(app, UNDO);  // so Undo takes the dotted Line, not an invisible dot
+    app.settle();
+    int left = 0;
+    for (int x = 200; x < 400; x++) left += near(app, x, 250, RED, 0);
+    EXPECT_EQ(left, 0) << "after a click with the Line tool, Undo did not remove the dotted Line";
     EXPECT_EQ(quit(), 0);
 }
 
@@ -188,8 +193,9 @@ TEST_F(Story, ResizingStretchesTheCanvasButNotThePanel) {
     app.resize(60, 300);
     app.moveTo(30, 100);
     app.resize(800, 640);
-    app.moveTo(700, 300);
-    app.release(1);
+    app.release(1);  // the Square keeps the corner of the last motion over a canvas
+    EXPECT_SHOWS(app, 520, 326, RED, "the Square dragged while the window narrowed");
+    EXPECT_SHOWS(app, 750, 326, WHITE, "right of the Square dragged while the window narrowed");
     choose(app, kindCell(2));
     app.drag(150, 600, 450, 600);
     EXPECT_SHOWS(app, 300, 600, RED, "a Line drawn after the window was narrowed during a drag");

@@ -39,7 +39,12 @@ static Window findByTitle(Display* dpy, Window w, const char* title) {
     return found;
 }
 
+// A window that vanished under a request (the program quit) is a test
+// failure to report, not a reason to end the test program.
+static int keepGoing(Display*, XErrorEvent*) { return 0; }
+
 XSession::XSession(const std::vector<std::string>& args) {
+    XSetErrorHandler(keepGoing);
     dpy_ = XOpenDisplay(nullptr);
     if (!dpy_) throw std::runtime_error("no X display: run the tests through scripts/test.sh");
     char path[] = "/tmp/kopelin-out-XXXXXX";

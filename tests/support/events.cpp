@@ -1,0 +1,259 @@
+#include "events.h"
+
+#include <GL/glut.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "kopelin.h"
+
+std::string describe(const Event& e) {
+    std::ostringstream s;
+    switch (e.kind) {
+        case Event::Mouse:
+            s << "mouse(" << e.a << ", " << e.b << ", " << e.c << ", " << e.d << ")";
+            break;
+        case Event::Motion:
+            s << "motion(" << e.a << ", " << e.b << ")";
+            break;
+        case Event::Key:
+            s << "keyboard(" << e.a << ")";
+            break;
+        case Event::Menu:
+            s << "MenuHandler(" << e.a << ")";
+            break;
+        case Event::Reshape:
+            s << "reshape(" << e.a << ", " << e.b << ")";
+            break;
+        case Event::Panel:
+            s << "handleMenuMouse(" << e.a << ", height - " << e.b << ")";
+            break;
+    }
+    return s.str();
+}
+
+static bool quits(const Event& e) {
+    return (e.kind == Event::Key && (e.a == 27 || e.a == 'q')) || (e.kind == Event::Menu && e.a == 15);
+}
+
+void resetProgram() {
+    if (dragging) handleFinishDraw(0, 0);
+    reshape(800, 640);
+    itemCt = 0;
+    gCurrentObject = 2, gCurrentColor = 1, gLineWidth = 1, gLineStripe = 0;
+    gFilled = false, gOutlineSmooth = true;
+}
+
+void apply(const Event& e) {
+    if (quits(e)) return;
+    switch (e.kind) {
+        case Event::Mouse:
+            mouse(e.a, e.b, e.c, e.d);
+            break;
+        case Event::Motion:
+            motion(e.a, e.b);
+            break;
+        case Event::Key:
+            keyboard(static_cast<unsigned char>(e.a), 0, 0);
+            break;
+        case Event::Menu:
+            MenuHandler(e.a);
+            break;
+        case Event::Reshape:
+            reshape(e.a, e.b);
+            break;
+        case Event::Panel:
+            handleMenuMouse(e.a, height - e.b);
+            break;
+    }
+}
+
+// ---- invariants
+
+static constexpr size_t RECORD = sizeof(Item);
+
+StoreWatch::StoreWatch() : shadow_(sizeof items) { memcpy(shadow_.data(), items, sizeof items); }
+
+void StoreWatch::before(const Event&) {
+    itemCtBefore_ = itemCt;
+    draggingBefore_ = dragging;
+}
+
+void StoreWatch::keep(int i) {
+    if (i >= 0 && i < MAXITEMS) memcpy(&shadow_[i * RECORD], &items[i], RECORD);
+}
+
+std::string StoreWatch::checkRecord(int i) {
+    if (i < 0 || i >= MAXITEMS || i == own_) return "";
+    if (memcmp(&shadow_[i * RECORD], &items[i], RECORD) == 0) return "";
+    return "record " + std::to_string(i) + " changed though it is not the drag's own (itemCt " +
+           std::to_string(itemCt) + ", drag's record " + std::to_string(own_) + ")";
+}
+
+std::string StoreWatch::check(bool fullSweep) {
+    if (itemCt < 0 || itemCt > MAXITEMS) return "itemCt is " + std::to_string(itemCt);
+    if (dragging && itemCt == itemCtBefore_ + 1) own_ = itemCt - 1;  // a press started an item
+    if (own_ >= itemCt) own_ = -1;  // the drag's item left the store: it is never to be written again
+    // Unless sweeping, look where a stray write would land: at the top of the store.
+    int lo = fullSweep ? 0 : std::min(itemCt, itemCtBefore_) - 2;
+    int hi = fullSweep ? MAXITEMS - 1 : std::max(itemCt, itemCtBefore_) + 1;
+    for (int i = lo; i <= hi; i++) {
+        std::string wrong = checkRecord(i);
+        if (!wrong.empty()) return wrong;
+    }
+    // Only the drag's own record may change, so only it can have become malformed.
+    for (int i : {own_, itemCt - 1}) {
+        if (i < 0) continue;
+        const Item& it = items[i];
+        if (it.type < 1 || it.type > 6) return "item " + std::to_string(i) + " has kind " + std::to_string(it.type);
+        if (it.lastIdx < 2 || it.lastIdx > LASTIDXMAX || it.lastIdx % 2)
+            return "item " + std::to_string(i) + " has lastIdx " + std::to_string(it.lastIdx);
+    }
+    keep(own_);
+    if (!dragging) own_ = -1;
+    return "";
+}
+
+// ---- sources of events
+
+int EventSource::anyCoordinate() {
+    switch (pick(0, 9)) {
+        case 0:
+            return pick(-5000, 5000);
+        case 1:
+            return pick(-2, 2);
+        case 2:
+            return pick(90, 97);
+        default:
+            return pick(0, 1100);
+    }
+}
+
+// The stream runs in epochs: long calm stretches that build up the store and
+// its items, with neither Clear nor Undo nor a window too small for a canvas,
+// and shorter ones where anything goes.
+Event EventSource::next() {
+    bool calm = count_++ % 50000 < 45000;
+    if (!pending_.empty()) {
+        Event e = pending_.back();
+        pending_.pop_back();
+        return e;
+    }
+    return dragLeft_ > 0 ? inDrag(calm) : outside(calm);
+}
+
+Event EventSource::inDrag(bool calm) {
+    if (--dragLeft_ == 0) return {Event::Mouse, GLUT_LEFT_BUTTON, GLUT_UP, anyCoordinate(), anyCoordinate()};
+    int r = pick(0, 999);
+    if (r < 900) return {Event::Motion, pick(80, 820), pick(-20, 660)};
+    if (r < 970) return {Event::Key, 'c'};
+    if (r < 975) return {Event::Menu, pick(0, 9) == 0 ? pick(1, 6) : tool_};
+    if (r < 985) return {Event::Panel, pick(0, 93), panelDepth(calm)};
+    if (r < 990) return {Event::Mouse, pick(0, 6), pick(0, 1), anyCoordinate(), pick(92, 700)};
+    if (calm) return {Event::Motion, pick(94, 799), pick(0, 639)};
+    if (r < 993) return {Event::Mouse, GLUT_MIDDLE_BUTTON, GLUT_DOWN, pick(0, 93), pick(0, 91)};  // Clear, Undo
+    if (r < 995) return {Event::Menu, 14};
+    if (r < 998) return {Event::Reshape, pick(0, 200), pick(0, 700)};
+    return {Event::Reshape, 800, 640};
+}
+
+Event EventSource::outside(bool calm) {
+    int r = pick(0, 999);
+    if (r < 150) {  // a drag, short or long enough to fill an item
+        bool longDrag = pick(0, 29) == 0;
+        dragLeft_ = longDrag ? pick(560, 1100) : pick(0, 12);
+        Event press{Event::Mouse, GLUT_LEFT_BUTTON, GLUT_DOWN, pick(94, 799), pick(0, 639)};
+        if (!longDrag) return press;
+        pending_.push_back(press);
+        tool_ = pick(5, 6);
+        return {Event::Menu, tool_};
+    }
+    if (r < 450) {
+        Event e{Event::Mouse, pick(0, 6), pick(0, 1), anyCoordinate(), anyCoordinate()};
+        if (calm && e.c < PANELWIDTH && e.d < 92) e.d = pick(92, 700);
+        return e;
+    }
+    if (r < 600) return {Event::Motion, anyCoordinate(), anyCoordinate()};
+    if (r < 750) return {Event::Key, pick(0, 255)};
+    if (r < 850) return {Event::Panel, pick(-3, 96), panelDepth(calm)};
+    if (r < 940) {
+        const int values[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 100, -100000};
+        int value = values[pick(0, sizeof values / sizeof values[0] - 1)];
+        return {Event::Menu, calm && value == 14 ? 13 : value};
+    }
+    if (r < 995) {
+        const int sizes[] = {0, 1, 93, 94, 95, 96, 400, 800, 5000, 100000};
+        int w = sizes[calm ? pick(4, 9) : pick(0, 9)], h = sizes[calm ? pick(6, 9) : pick(0, 9)];
+        return {Event::Reshape, w, h};
+    }
+    return {Event::Reshape, 800, 640};
+}
+
+std::vector<Event> decodeEvents(const uint8_t* data, size_t size) {
+    std::vector<Event> events;
+    auto coordinate = [](uint8_t lo, uint8_t hi) { return static_cast<int16_t>(lo | hi << 8) % 1200; };
+    for (size_t i = 0; i + 5 <= size; i += 5) {
+        const uint8_t* p = data + i;
+        Event e{static_cast<Event::Kind>(p[0] % 6), 0, 0, 0, 0};
+        switch (e.kind) {
+            case Event::Mouse:
+                e = {Event::Mouse, p[1] % 7, (p[1] >> 3) & 1, coordinate(p[2], p[3] & 0x0f),
+                     coordinate(p[4], p[3] >> 4)};
+                break;
+            case Event::Motion:
+                e = {Event::Motion, coordinate(p[1], p[2]), coordinate(p[3], p[4]), 0, 0};
+                break;
+            case Event::Key:
+                e.a = p[1];
+                break;
+            case Event::Menu:
+                e.a = static_cast<int8_t>(p[1]) % 20;
+                break;
+            case Event::Reshape:
+                e = {Event::Reshape, coordinate(p[1], p[2]) & 0x7ff, coordinate(p[3], p[4]) & 0x7ff, 0, 0};
+                break;
+            case Event::Panel:
+                e = {Event::Panel, p[1] % 100 - 3, coordinate(p[2], p[3]) % 600, 0, 0};
+                break;
+        }
+        // One byte can stand for a long drag: repeat a motion as often as it says.
+        int repeat = e.kind == Event::Motion && (p[0] & 0x80) ? 1 + p[4] * 2 : 1;
+        for (int k = 0; k < repeat; k++) events.push_back(e);
+    }
+    return events;
+}
+
+long runEvents(const std::vector<Event>& events, std::string* why, long sweepEvery) {
+    resetProgram();
+    StoreWatch watch;
+    for (size_t i = 0; i < events.size(); i++) {
+        watch.before(events[i]);
+        apply(events[i]);
+        *why = watch.check(sweepEvery == 1 || i % sweepEvery == 0 || i + 1 == events.size());
+        if (!why->empty()) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+std::vector<Event> shrink(std::vector<Event> failing) {
+    std::string why;
+    size_t chunk = failing.size() / 2;
+    while (chunk >= 1) {
+        bool removed = false;
+        for (size_t start = 0; start < failing.size();) {
+            std::vector<Event> trial(failing.begin(), failing.begin() + start);
+            trial.insert(trial.end(), failing.begin() + std::min(failing.size(), start + chunk), failing.end());
+            long at = runEvents(trial, &why);
+            if (at >= 0) {
+                trial.resize(at + 1);
+                failing = trial;
+                removed = true;
+            } else {
+                start += chunk;
+            }
+        }
+        if (!removed) chunk /= 2;
+    }
+    return failing;
+}
