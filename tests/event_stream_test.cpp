@@ -1,15 +1,11 @@
 // A long seeded stream of input events of every kind against the program's
 // handlers, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 
 #include "events.h"
-#include "harness.h"
-#include "kopelin.h"
 
 namespace {
 
@@ -18,69 +14,32 @@ uint64_t chooseSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-// Standard output goes nowhere while the stream runs: it reshapes and
-// presses c thousands of times.
-class Quiet {
-   public:
-    Quiet() : saved_(dup(1)) {
-        fflush(stdout);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~Quiet() {
-        fflush(stdout);
-        dup2(saved_, 1);
-        close(saved_);
-    }
-
-   private:
-    int saved_;
-};
-
 TEST(EventStream, AMillionEventsLeaveTheStoreSound) {
     const uint64_t seed = chooseSeed();
     const long count = getenv("KOPELIN_EVENTS") ? atol(getenv("KOPELIN_EVENTS")) : 1000000;
+    fprintf(stderr, "event stream: seed %llu, %ld events\n", static_cast<unsigned long long>(seed), count);
     std::vector<Event> events;
     events.reserve(count);
     EventSource source(seed);
     for (long i = 0; i < count; i++) events.push_back(source.next());
 
-    std::string why;
-    long failedAt = -1;
-    bool sawFullStore = false, sawFullItem = false;
-    {
-        Quiet quiet;
-        resetProgram();
-        StoreWatch watch;
-        for (long i = 0; i < count && failedAt < 0; i++) {
-            watch.before(events[i]);
-            apply(events[i]);
-            why = watch.check(i % 4096 == 0 || i + 1 == count);
-            if (!why.empty()) failedAt = i;
-            sawFullStore = sawFullStore || itemCt == MAXITEMS;
-            sawFullItem = sawFullItem || (itemCt > 0 && items[itemCt - 1].lastIdx == LASTIDXMAX);
-            if (i % 200000 == 0) renderFrame();  // the renderer reads every stored point
-        }
-        resetProgram();
-    }
-    if (failedAt >= 0) {
-        events.resize(failedAt + 1);
-        std::vector<Event> shortest;
-        {
-            Quiet quiet;
-            shortest = shrink(events);
-            runEvents(shortest, &why);
-            resetProgram();
-        }
+    Outcome run = runInChild(events, 4096, true);
+    if (run.failedAt >= 0) {
+        events.resize(run.failedAt + 1);
+        std::vector<Event> shortest = shrink(events);
+        Outcome last = runInChild(shortest, 1, false);
         std::string steps;
         for (const Event& e : shortest) steps += "\n  " + describe(e);
-        FAIL() << "seed " << seed << " (run again with KOPELIN_SEED=" << seed << "): after event " << failedAt << ": "
-               << why << "\nshortest sequence that fails (" << shortest.size() << " events):" << steps;
+        FAIL() << "seed " << seed << " (run again with KOPELIN_SEED=" << seed << "): after event " << run.failedAt
+               << ": " << run.why << "\nshortest sequence that fails (" << shortest.size() << " events, "
+               << last.why << "):" << steps;
     }
-    EXPECT_TRUE(sawFullStore) << "seed " << seed << ": the stream never filled the store";
-    EXPECT_TRUE(sawFullItem) << "seed " << seed << ": the stream never filled an item";
-    printf("seed %llu: %ld events\n", static_cast<unsigned long long>(seed), count);
+    EXPECT_TRUE(run.sawFullStore) << "seed " << seed << ": the stream never filled the store";
+    EXPECT_TRUE(run.sawFullItem) << "seed " << seed << ": the stream never filled an item";
+
+    // Once more in this process, which may talk to the X server, drawing
+    // frames along the way: the renderer reads every stored point.
+    EXPECT_LT(runEvents(events, 4096, 200000).failedAt, 0);
 }
 
 }  // namespace

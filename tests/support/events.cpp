@@ -1,11 +1,15 @@
 #include "events.h"
 
 #include <GL/glut.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <sstream>
 
+#include "harness.h"
 #include "kopelin.h"
 
 std::string describe(const Event& e) {
@@ -224,30 +228,86 @@ std::vector<Event> decodeEvents(const uint8_t* data, size_t size) {
     return events;
 }
 
-long runEvents(const std::vector<Event>& events, std::string* why, long sweepEvery) {
+Outcome runEvents(const std::vector<Event>& events, long sweepEvery, long renderEvery) {
+    Outcome out;
     resetProgram();
     StoreWatch watch;
-    for (size_t i = 0; i < events.size(); i++) {
+    for (size_t i = 0; i < events.size() && out.failedAt < 0; i++) {
         watch.before(events[i]);
         apply(events[i]);
-        *why = watch.check(sweepEvery == 1 || i % sweepEvery == 0 || i + 1 == events.size());
-        if (!why->empty()) return static_cast<long>(i);
+        out.why = watch.check(sweepEvery == 1 || i % sweepEvery == 0 || i + 1 == events.size());
+        if (!out.why.empty()) out.failedAt = static_cast<long>(i);
+        out.sawFullStore = out.sawFullStore || itemCt == MAXITEMS;
+        out.sawFullItem = out.sawFullItem || (itemCt > 0 && items[itemCt - 1].lastIdx == LASTIDXMAX);
+        if (renderEvery && i % renderEvery == 0) renderFrame();  // the renderer reads every stored point
     }
-    return -1;
+    resetProgram();
+    return out;
 }
 
-std::vector<Event> shrink(std::vector<Event> failing) {
-    std::string why;
-    size_t chunk = failing.size() / 2;
-    while (chunk >= 1) {
+static void toDevNull(int fd) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, fd);
+    close(null);
+}
+
+Outcome runInChild(const std::vector<Event>& events, long sweepEvery, bool showErrors) {
+    fflush(stdout);
+    fflush(stderr);
+    int fds[2];
+    if (pipe(fds) != 0) return {0, "no pipe to a child"};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        toDevNull(1);
+        if (!showErrors) toDevNull(2);
+        Outcome out = runEvents(events, sweepEvery, 0);
+        std::string report = std::to_string(out.failedAt) + " " + std::to_string(out.sawFullStore) + " " +
+                             std::to_string(out.sawFullItem) + " " + out.why;
+        if (write(fds[1], report.data(), report.size()) < 0) _exit(3);
+        _exit(out.failedAt >= 0 ? 1 : 0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Outcome out;
+    std::istringstream in(report);
+    in >> out.failedAt >> out.sawFullStore >> out.sawFullItem;
+    std::getline(in >> std::ws, out.why);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return out;
+    if (report.empty()) {  // it died before it could say: a sanitizer, or a signal
+        out.failedAt = static_cast<long>(events.size()) - 1;
+        out.why = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                      : "ended with status " + std::to_string(WEXITSTATUS(status)) +
+                                            " (the sanitizer's report is above)";
+    }
+    return out;
+}
+
+static bool fails(const std::vector<Event>& events) { return runInChild(events, 1, false).failedAt >= 0; }
+
+std::vector<Event> shrink(const std::vector<Event>& failing) {
+    // The shortest failing prefix: a fault, once it happened, stays.
+    size_t lo = 1, hi = failing.size();
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (fails({failing.begin(), failing.begin() + mid}))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    std::vector<Event> shortest(failing.begin(), failing.begin() + hi);
+    for (size_t chunk = shortest.size() / 2; chunk >= 1;) {
         bool removed = false;
-        for (size_t start = 0; start < failing.size();) {
-            std::vector<Event> trial(failing.begin(), failing.begin() + start);
-            trial.insert(trial.end(), failing.begin() + std::min(failing.size(), start + chunk), failing.end());
-            long at = runEvents(trial, &why);
-            if (at >= 0) {
-                trial.resize(at + 1);
-                failing = trial;
+        for (size_t start = 0; start < shortest.size();) {
+            std::vector<Event> trial(shortest.begin(), shortest.begin() + start);
+            trial.insert(trial.end(), shortest.begin() + std::min(shortest.size(), start + chunk), shortest.end());
+            if (!trial.empty() && fails(trial)) {
+                shortest = trial;
                 removed = true;
             } else {
                 start += chunk;
@@ -255,5 +315,5 @@ std::vector<Event> shrink(std::vector<Event> failing) {
         }
         if (!removed) chunk /= 2;
     }
-    return failing;
+    return shortest;
 }

@@ -57,9 +57,23 @@ class EventSource {
 // Decodes events from raw bytes, as a fuzzer hands them over.
 std::vector<Event> decodeEvents(const uint8_t* data, size_t size);
 
-// Runs `events` from a fresh program; returns the index of the first event
-// after which a check fails, or -1, with the failure in *why.
-long runEvents(const std::vector<Event>& events, std::string* why, long sweepEvery = 1);
+// What running a sequence of events from a fresh program came to.
+struct Outcome {
+    long failedAt = -1;  // the event after which a check failed, or -1
+    std::string why;
+    bool sawFullStore = false, sawFullItem = false;
+};
 
-// The shortest sub-sequence found that still fails, by delta debugging.
-std::vector<Event> shrink(std::vector<Event> failing);
+// Runs `events` in this process, checking after every event and sweeping
+// the whole store every `sweepEvery` events; draws a frame every
+// `renderEvery` events (0: never).
+Outcome runEvents(const std::vector<Event>& events, long sweepEvery = 1, long renderEvery = 0);
+
+// The same in a child process, so that a sanitizer's abort is a failure to
+// report too; `showErrors` lets the child's reports through to stderr. The
+// child draws nothing: it shares the parent's connection to the X server.
+Outcome runInChild(const std::vector<Event>& events, long sweepEvery, bool showErrors);
+
+// The shortest sequence found that still fails: the shortest failing
+// prefix, then delta debugging over it. Every trial runs in a child.
+std::vector<Event> shrink(const std::vector<Event>& failing);
