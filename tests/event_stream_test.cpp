@@ -26,13 +26,15 @@ TEST(EventStream, AMillionEventsLeaveTheStoreSound) {
     Outcome run = runInChild(events, 4096, true);
     if (run.failedAt >= 0) {
         events.resize(run.failedAt + 1);
-        std::vector<Event> shortest = shrink(events);
-        Outcome last = runInChild(shortest, 1, false);
+        bool finished = false;
+        std::vector<Event> shortest = shrink(events, 120, &finished);
+        Outcome last = runInChild(shortest, 1, true);
         std::string steps;
         for (const Event& e : shortest) steps += "\n  " + describe(e);
         FAIL() << "seed " << seed << " (run again with KOPELIN_SEED=" << seed << "): after event " << run.failedAt
-               << ": " << run.why << "\nshortest sequence that fails (" << shortest.size() << " events, "
-               << last.why << "):" << steps;
+               << ": " << run.why << "\n"
+               << (finished ? "shortest" : "shortest found in 120 s of") << " sequence that fails (" << shortest.size()
+               << " events, " << last.why << "; a run ends with a left release):" << steps;
     }
     EXPECT_TRUE(run.sawFullStore) << "seed " << seed << ": the stream never filled the store";
     EXPECT_TRUE(run.sawFullItem) << "seed " << seed << ": the stream never filled an item";

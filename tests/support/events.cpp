@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <sstream>
 
@@ -79,10 +80,17 @@ static constexpr size_t RECORD = sizeof(Item);
 
 StoreWatch::StoreWatch() : shadow_(sizeof items) { memcpy(shadow_.data(), items, sizeof items); }
 
-void StoreWatch::before(const Event&) {
-    itemCtBefore_ = itemCt;
-    draggingBefore_ = dragging;
+StoreWatch& StoreWatch::instance() {
+    static StoreWatch watch;
+    return watch;
 }
+
+void StoreWatch::startRun() {
+    own_ = -1;
+    highest_ = itemCt;
+}
+
+void StoreWatch::before() { itemCtBefore_ = itemCt; }
 
 void StoreWatch::keep(int i) {
     if (i >= 0 && i < MAXITEMS) memcpy(&shadow_[i * RECORD], &items[i], RECORD);
@@ -95,13 +103,15 @@ std::string StoreWatch::checkRecord(int i) {
            std::to_string(itemCt) + ", drag's record " + std::to_string(own_) + ")";
 }
 
-std::string StoreWatch::check(bool fullSweep) {
+std::string StoreWatch::check(bool sweep) {
     if (itemCt < 0 || itemCt > MAXITEMS) return "itemCt is " + std::to_string(itemCt);
+    highest_ = std::max(highest_, itemCt);
     if (dragging && itemCt == itemCtBefore_ + 1) own_ = itemCt - 1;  // a press started an item
     if (own_ >= itemCt) own_ = -1;  // the drag's item left the store: it is never to be written again
-    // Unless sweeping, look where a stray write would land: at the top of the store.
-    int lo = fullSweep ? 0 : std::min(itemCt, itemCtBefore_) - 2;
-    int hi = fullSweep ? MAXITEMS - 1 : std::max(itemCt, itemCtBefore_) + 1;
+    // Between sweeps, look where a stray write would land: at the top of the
+    // store. A sweep looks at every record the run has used, and two more.
+    int lo = sweep ? 0 : std::min(itemCt, itemCtBefore_) - 2;
+    int hi = sweep ? highest_ + 1 : std::max(itemCt, itemCtBefore_) + 1;
     for (int i = lo; i <= hi; i++) {
         std::string wrong = checkRecord(i);
         if (!wrong.empty()) return wrong;
@@ -231,9 +241,10 @@ std::vector<Event> decodeEvents(const uint8_t* data, size_t size) {
 Outcome runEvents(const std::vector<Event>& events, long sweepEvery, long renderEvery) {
     Outcome out;
     resetProgram();
-    StoreWatch watch;
+    StoreWatch& watch = StoreWatch::instance();
+    watch.startRun();
     for (size_t i = 0; i < events.size() && out.failedAt < 0; i++) {
-        watch.before(events[i]);
+        watch.before();
         apply(events[i]);
         out.why = watch.check(sweepEvery == 1 || i % sweepEvery == 0 || i + 1 == events.size());
         if (!out.why.empty()) out.failedAt = static_cast<long>(i);
@@ -288,9 +299,13 @@ Outcome runInChild(const std::vector<Event>& events, long sweepEvery, bool showE
     return out;
 }
 
-static bool fails(const std::vector<Event>& events) { return runInChild(events, 1, false).failedAt >= 0; }
+// The last event of a run always sweeps the whole store, so a prefix fails
+// exactly when its last event finds a fault, wherever in the store it is.
+static bool fails(const std::vector<Event>& events) { return runInChild(events, 4096, false).failedAt >= 0; }
 
-std::vector<Event> shrink(const std::vector<Event>& failing) {
+std::vector<Event> shrink(const std::vector<Event>& failing, int seconds, bool* finished) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    auto timeLeft = [&] { return std::chrono::steady_clock::now() < deadline; };
     // The shortest failing prefix: a fault, once it happened, stays.
     size_t lo = 1, hi = failing.size();
     while (lo < hi) {
@@ -301,9 +316,9 @@ std::vector<Event> shrink(const std::vector<Event>& failing) {
             lo = mid + 1;
     }
     std::vector<Event> shortest(failing.begin(), failing.begin() + hi);
-    for (size_t chunk = shortest.size() / 2; chunk >= 1;) {
+    for (size_t chunk = shortest.size() / 2; chunk >= 1 && timeLeft();) {
         bool removed = false;
-        for (size_t start = 0; start < shortest.size();) {
+        for (size_t start = 0; start < shortest.size() && timeLeft();) {
             std::vector<Event> trial(shortest.begin(), shortest.begin() + start);
             trial.insert(trial.end(), shortest.begin() + std::min(shortest.size(), start + chunk), shortest.end());
             if (!trial.empty() && fails(trial)) {
@@ -315,5 +330,6 @@ std::vector<Event> shrink(const std::vector<Event>& failing) {
         }
         if (!removed) chunk /= 2;
     }
+    *finished = timeLeft();
     return shortest;
 }

@@ -18,18 +18,22 @@ std::string describe(const Event& e);
 void resetProgram();
 void apply(const Event& e);
 
-// Watches the store across events. check() returns "" or what went wrong.
+// Watches the store across events. Only the record of the drag in
+// progress may change: check() returns "" or what went wrong. There is one
+// watch, kept from run to run, so that a run need not copy the whole store.
 class StoreWatch {
    public:
-    StoreWatch();
-    void before(const Event& e);
-    std::string check(bool fullSweep);
+    static StoreWatch& instance();
+    void startRun();  // the program was just reset
+    void before();
+    std::string check(bool sweep);
 
    private:
-    std::vector<uint8_t> shadow_;  // the whole store as it was
+    StoreWatch();
+    std::vector<uint8_t> shadow_;  // the store as it was
     int itemCtBefore_ = 0;
-    bool draggingBefore_ = false;
-    int own_ = -1;  // the record the drag in progress started
+    int own_ = -1;     // the record the drag in progress started
+    int highest_ = 0;  // the most items this run has held
     std::string checkRecord(int i);
     void keep(int i);
 };
@@ -65,7 +69,7 @@ struct Outcome {
 };
 
 // Runs `events` in this process, checking after every event and sweeping
-// the whole store every `sweepEvery` events; draws a frame every
+// every record the run has used every `sweepEvery` events and after the last; draws a frame every
 // `renderEvery` events (0: never).
 Outcome runEvents(const std::vector<Event>& events, long sweepEvery = 1, long renderEvery = 0);
 
@@ -75,5 +79,6 @@ Outcome runEvents(const std::vector<Event>& events, long sweepEvery = 1, long re
 Outcome runInChild(const std::vector<Event>& events, long sweepEvery, bool showErrors);
 
 // The shortest sequence found that still fails: the shortest failing
-// prefix, then delta debugging over it. Every trial runs in a child.
-std::vector<Event> shrink(const std::vector<Event>& failing);
+// prefix, then delta debugging over it for at most `seconds`; *finished
+// says whether it got to the end. Every trial runs in a child.
+std::vector<Event> shrink(const std::vector<Event>& failing, int seconds, bool* finished);
