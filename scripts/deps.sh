@@ -2,7 +2,7 @@
 # Sourced by the other scripts.
 
 BUILD_PACKAGES="cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
-TEST_PACKAGES="libgtest-dev xvfb xauth libx11-dev libxtst-dev"
+TEST_PACKAGES="libgtest-dev xvfb xauth libx11-dev libxtst-dev valgrind desktop-file-utils groff-base file"
 
 need_packages() {
     local missing=() p

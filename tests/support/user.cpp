@@ -19,16 +19,25 @@ void chooseStyle(XSession& app, int kind, int colour, int width, int pattern, bo
 // pixels apart; a submenu opens beside its entry, level with it. A right
 // click on an entry chooses it.
 void chooseFromMenu(XSession& app, int entry, int subentry, int atX, int atY) {
+    // Each level of the menu is a window of its own: wait for it to show
+    // before the pointer goes on, or the motion lands on the window below.
+    auto waitForChange = [&](int x, int y) {
+        Rgb before = app.screenPixel(x, y);
+        return [&app, x, y, before] { app.waitFor([&] { return app.screenPixel(x, y) != before; }); };
+    };
+    auto mainShown = waitForChange(atX + 20, atY + 12);
     app.click(3, atX, atY);
+    mainShown();
     int y = atY + 12 + 25 * entry;
+    auto subShown = waitForChange(atX + 125, y + 25);  // its first entry is lit, as white as the canvas
     app.moveTo(atX + 20, y);
-    app.settle(100);
     if (subentry >= 0) {
+        subShown();
         app.moveTo(atX + 120, y);
         app.settle(100);
         app.moveTo(atX + 125, y + 25 * subentry);
-        app.settle(100);
     }
+    app.settle(100);
     app.press(3);
     app.release(3);
     app.settle();

@@ -12,17 +12,25 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// How much longer than usual to wait for the program: KOPELIN_PATIENCE,
+// for a program slowed down by valgrind.
+static int patience() {
+    const char* p = getenv("KOPELIN_PATIENCE");
+    return p && atoi(p) > 0 ? atoi(p) : 1;
+}
 
 std::string kopelinBinary() {
     const char* path = getenv("KOPELIN_BINARY");
     return path ? path : "kopelin";
 }
 
-static Window findByTitle(Display* dpy, Window w, const char* title) {
+Window findByTitle(Display* dpy, Window w, const char* title) {
     char* name = nullptr;
     if (XFetchName(dpy, w, &name) && name) {
         bool match = std::string(name) == title;
@@ -53,16 +61,20 @@ XSession::XSession(const std::vector<std::string>& args) {
     pid_ = fork();
     if (pid_ == 0) {
         dup2(fd, 1);
+        // KOPELIN_LAUNCHER, words to run the program under (valgrind and its options).
+        std::vector<std::string> words;
+        std::istringstream launcher(getenv("KOPELIN_LAUNCHER") ? getenv("KOPELIN_LAUNCHER") : "");
+        for (std::string w; launcher >> w;) words.push_back(w);
+        words.push_back(kopelinBinary());
         std::vector<char*> argv;
-        std::string binary = kopelinBinary();
-        argv.push_back(const_cast<char*>(binary.c_str()));
+        for (std::string& w : words) argv.push_back(w.data());
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(fd);
-    for (int i = 0; i < 400 && !window_; i++) {
+    for (int i = 0; i < 400 * patience() && !window_; i++) {
         Window w = findByTitle(dpy_, DefaultRootWindow(dpy_), "OpenGL - Kopelin v1.0");
         XWindowAttributes a;
         if (w && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable) window_ = w;
@@ -161,8 +173,8 @@ void XSession::resize(int w, int h) {
     settle(200);
 }
 
-Rgb XSession::pixel(int x, int y) {
-    XImage* img = XGetImage(dpy_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
+Rgb windowPixel(Display* dpy, Window w, int x, int y) {
+    XImage* img = XGetImage(dpy, w, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!img) return {-1, -1, -1};
     unsigned long p = XGetPixel(img, 0, 0);
     Rgb c{static_cast<int>((p & img->red_mask) >> 16), static_cast<int>((p & img->green_mask) >> 8),
@@ -171,7 +183,16 @@ Rgb XSession::pixel(int x, int y) {
     return c;
 }
 
+Rgb XSession::pixel(int x, int y) { return windowPixel(dpy_, window_, x, y); }
+
+Rgb XSession::screenPixel(int x, int y) {
+    int wx, wy, w, h;
+    geometry(&wx, &wy, &w, &h);
+    return windowPixel(dpy_, DefaultRootWindow(dpy_), wx + x, wy + y);
+}
+
 bool XSession::waitFor(const std::function<bool()>& done, int ms) {
+    ms *= patience();
     for (int waited = 0; waited < ms; waited += 10) {
         if (done()) return true;
         sleepMs(10);
@@ -206,6 +227,7 @@ void XSession::screenshot(const std::string& pngPath) {
 
 int XSession::waitExit(int ms) {
     if (status_ != -2) return status_;
+    ms *= patience();
     int status = 0;
     for (int waited = 0; waited <= ms; waited += 10) {
         if (waitpid(pid_, &status, WNOHANG) == pid_) {

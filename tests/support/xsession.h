@@ -14,6 +14,8 @@
 class XSession {
    public:
     // Starts the program with `args` and waits for its window to be mapped.
+    // KOPELIN_LAUNCHER names a command to run it under, and KOPELIN_PATIENCE
+    // multiplies every wait for it.
     explicit XSession(const std::vector<std::string>& args = {});
     ~XSession();
 
@@ -34,6 +36,8 @@ class XSession {
 
     // The window's pixels as the X server holds them.
     Rgb pixel(int x, int y);
+    // What the screen shows at a window position, windows on top (menus) included.
+    Rgb screenPixel(int x, int y);
     // Waits until `done` holds for the window's pixels; false on time-out.
     bool waitFor(const std::function<bool()>& done, int ms = 3000);
     void settle(int ms = 150);
@@ -52,6 +56,12 @@ class XSession {
     int status_ = -2;
     std::string outPath_;
 };
+
+// The window below `w` (itself included) with this title, or 0.
+Window findByTitle(Display* dpy, Window w, const char* title);
+
+// A pixel of a window as the X server holds it.
+Rgb windowPixel(Display* dpy, Window w, int x, int y);
 
 // The built program, from the KOPELIN_BINARY environment variable.
 std::string kopelinBinary();
