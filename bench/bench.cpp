@@ -39,7 +39,7 @@ double median(std::vector<double> v) {
 
 void row(const char* what, const std::string& program, const std::string& reference, const std::string& ratio,
          const char* target) {
-    printf("| %-44s | %12s | %12s | %8s | %-22s |\n", what, program.c_str(), reference.c_str(), ratio.c_str(), target);
+    printf("| %-50s | %12s | %12s | %8s | %-22s |\n", what, program.c_str(), reference.c_str(), ratio.c_str(), target);
 }
 
 std::string fmt(const char* f, double v) {
@@ -94,8 +94,8 @@ void frames(bool smooth) {
         }));
     }
     double p = median(program), r = median(replay);
-    std::string what = std::string("full-store frame, smoothing ") + (smooth ? "on" : "off") + " (" +
-                       std::to_string(recordedCalls()) + " GL calls)";
+    std::string what = std::string("full-store frame, smoothing ") + (smooth ? "on" : "off") + ", " +
+                       std::to_string(recordedCalls()) + " GL calls";
     row(what.c_str(), fmt("%.1f ms", p * 1e3), fmt("%.1f ms", r * 1e3), fmt("%.3f", p / r), "<= 1.05");
 }
 
@@ -161,11 +161,23 @@ long peakKb(pid_t pid) {
     return -1;
 }
 
+// The top-level windows titled as the program's window.
+std::vector<Window> titledWindows(Display* dpy) {
+    std::vector<Window> found;
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n; i++)
+            if (findByTitle(dpy, children[i], "OpenGL - Kopelin v1.0")) found.push_back(children[i]);
+        XFree(children);
+    }
+    return found;
+}
+
 // Seconds from fork to the first frame on the screen; the peak resident
 // memory then, in kB. The program's frame shows the panel as well.
 double startUp(Display* dpy, const std::string& binary, bool panel, long* kb) {
-    Window root = DefaultRootWindow(dpy);
-    while (findByTitle(dpy, root, "OpenGL - Kopelin v1.0")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::vector<Window> before = titledWindows(dpy);
     auto t0 = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -174,15 +186,18 @@ double startUp(Display* dpy, const std::string& binary, bool panel, long* kb) {
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    auto shownIn = [&](Window top) {
+        Window w = findByTitle(dpy, top, "OpenGL - Kopelin v1.0");
+        XWindowAttributes a;
+        return w && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable &&
+               windowPixel(dpy, w, 400, 300) == WHITE && (!panel || windowPixel(dpy, w, 50, 600) == PANELBLUE);
+    };
     double shown = -1;
     while (shown < 0 && std::chrono::duration<double>(Clock::now() - t0).count() < 20) {
-        Window w = findByTitle(dpy, root, "OpenGL - Kopelin v1.0");
-        XWindowAttributes a;
-        if (w && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable &&
-            windowPixel(dpy, w, 400, 300) == WHITE && (!panel || windowPixel(dpy, w, 50, 600) == PANELBLUE))
-            shown = std::chrono::duration<double>(Clock::now() - t0).count();
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        for (Window top : titledWindows(dpy))
+            if (std::find(before.begin(), before.end(), top) == before.end() && shownIn(top))
+                shown = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (shown < 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     *kb = peakKb(pid);
     kill(pid, SIGKILL);
@@ -223,16 +238,14 @@ int main(int argc, char** argv) {
     startKopelin(&glutArgc, argv);
     while (width == 0) glutMainLoopEvent();
     for (int i = 0; i < 10; i++) glutMainLoopEvent();
-    printf("\n\n| %-44s | %12s | %12s | %8s | %-22s |\n", "measure", "program", "reference", "ratio", "target");
-    printf("|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(14, '-').c_str(),
+    printf("\n\n| %-50s | %12s | %12s | %8s | %-22s |\n", "measure", "program", "reference", "ratio", "target");
+    printf("|%s|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(14, '-').c_str(),
            std::string(14, '-').c_str(), std::string(10, '-').c_str(), std::string(24, '-').c_str());
     fflush(stdout);
     handlers();
     fillStore();
     frames(true);
     frames(false);
-    glutDestroyWindow(glutGetWindow());  // it has the same title as the windows to come
-    glutMainLoopEvent();
     processes(program, minimal);
     return 0;
 }

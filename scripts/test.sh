@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 need_packages $BUILD_PACKAGES $TEST_PACKAGES
-cmake -S . -B build -DKOPELIN_TESTS=ON ${KOPELIN_CMAKE_ARGS:-} >/dev/null
+cmake -S . -B build -DKOPELIN_TESTS=ON -DKOPELIN_BENCH=ON ${KOPELIN_CMAKE_ARGS:-} >/dev/null
 cmake --build build -j"$(nproc)"
 with_xvfb ctest --test-dir build --output-on-failure
