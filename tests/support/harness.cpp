@@ -63,7 +63,7 @@ void resizeWindow(int w, int h) {
 
 void resetDrawing() {
     resizeWindow(800, 640);
-    itemCt = 0;
+    itemCt = 0;  // first, so that ending a drag below removes nothing
     gCurrentObject = 2;
     gCurrentColor = 1;
     gLineWidth = 1;
@@ -71,7 +71,6 @@ void resetDrawing() {
     gFilled = false;
     gOutlineSmooth = true;
     if (dragging) handleFinishDraw(0, 0);
-    itemCt = 0;
     while (pumpEvents() > 0) {
     }
 }
@@ -98,14 +97,9 @@ Rgb Frame::atPanel(int x, int y) const {
 Rgb Frame::at(int x, int y) const { return atPanel(x, h - 1 - y); }
 
 void Frame::savePng(const std::string& path) const {
-    std::string ppm = path + ".ppm";
-    std::ofstream out(ppm, std::ios::binary);
-    out << "P6\n" << w << " " << h << "\n255\n";
-    for (int y = h - 1; y >= 0; y--)
-        out.write(reinterpret_cast<const char*>(&rgb[static_cast<size_t>(y) * w * 3]), w * 3);
-    out.close();
-    std::string cmd = "convert " + ppm + " " + path + " 2>/dev/null && rm -f " + ppm;
-    if (system(cmd.c_str()) != 0) fprintf(stderr, "kept %s\n", ppm.c_str());
+    std::vector<uint8_t> topDown;
+    for (int y = h - 1; y >= 0; y--) topDown.insert(topDown.end(), &rgb[y * w * 3], &rgb[(y + 1) * w * 3]);
+    savePicture(path, w, h, topDown);
 }
 
 std::string captureStdout(const std::function<void()>& action) {

@@ -1,8 +1,10 @@
 // Colours as the tests compare them.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 struct Rgb {
     int r, g, b;
@@ -15,3 +17,7 @@ inline void PrintTo(const Rgb& c, std::ostream* os) { *os << describe(c); }
 constexpr Rgb WHITE = {255, 255, 255};
 constexpr Rgb BLACK = {0, 0, 0};
 constexpr Rgb PANELBLUE = {217, 217, 255};
+
+// Saves w x h pixels, RGB rows from the top, as a PNG (through ImageMagick's
+// convert; without it the picture stays beside the path as a PPM).
+void savePicture(const std::string& pngPath, int w, int h, const std::vector<uint8_t>& rgbTopDown);

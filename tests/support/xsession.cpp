@@ -210,19 +210,15 @@ void XSession::screenshot(const std::string& pngPath) {
     geometry(&x, &y, &w, &h);
     XImage* img = XGetImage(dpy_, window_, 0, 0, w, h, AllPlanes, ZPixmap);
     if (!img) return;
-    std::string ppm = pngPath + ".ppm";
-    std::ofstream out(ppm, std::ios::binary);
-    out << "P6\n" << w << " " << h << "\n255\n";
+    std::vector<uint8_t> rgb;
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
             unsigned long p = XGetPixel(img, i, j);
-            char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
-            out.write(rgb, 3);
+            rgb.insert(rgb.end(),
+                       {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
         }
-    out.close();
     XDestroyImage(img);
-    std::string cmd = "convert " + ppm + " " + pngPath + " 2>/dev/null && rm -f " + ppm;
-    if (system(cmd.c_str()) != 0) fprintf(stderr, "kept %s\n", ppm.c_str());
+    savePicture(pngPath, w, h, rgb);
 }
 
 int XSession::waitExit(int ms) {
