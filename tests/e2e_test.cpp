@@ -97,9 +97,10 @@ TEST_F(Story, CirclesSquaresPolygonsAndPointLines) {
     app.drag(450, 150, 510, 190);
     app.settle();
     EXPECT_SHOWS(app, 450, 150, WHITE, "an outlined Circle's centre");
-    EXPECT_TRUE(near(app, 510, 150, MAGENTA)) << "the outlined Circle's right edge shows " << seen(app, 510, 150);
-    EXPECT_TRUE(near(app, 450, 190, MAGENTA))
-        << "the outlined Circle's top... bottom edge shows " << seen(app, 450, 190);
+    EXPECT_TRUE(app.waitFor([&] { return near(app, 510, 150, MAGENTA); }, 1500))
+        << "the outlined Circle's right edge shows " << seen(app, 510, 150);
+    EXPECT_TRUE(app.waitFor([&] { return near(app, 450, 190, MAGENTA); }, 1500))
+        << "the outlined Circle's lower edge shows " << seen(app, 450, 190);
 
     chooseStyle(app, 4, 6, 1, 0, true);  // filled cyan Square dragged up and left
     app.drag(700, 350, 600, 250);
@@ -108,7 +109,12 @@ TEST_F(Story, CirclesSquaresPolygonsAndPointLines) {
     app.drag(600, 400, 700, 500);
     app.settle();
     EXPECT_SHOWS(app, 650, 450, WHITE, "inside an outlined Square");
-    EXPECT_TRUE(near(app, 650, 400, (Rgb{241, 143, 56}))) << "the Square's top edge shows " << seen(app, 650, 400);
+    EXPECT_TRUE(app.waitFor(
+        [&] {
+            return near(app, 650, 400, (Rgb{241, 143, 56}));
+        },
+        1500))
+        << "the Square's top edge shows " << seen(app, 650, 400);
 
     chooseStyle(app, 5, 3, 3, 0, false);  // blue Polygon: c fixes each vertex
     app.moveTo(150, 450);
@@ -232,7 +238,8 @@ TEST_F(Story, TheMenuChoosesKindsSmoothingAndFill) {
     app.drag(450, 400, 510, 440);
     app.settle();
     EXPECT_SHOWS(app, 450, 400, WHITE, "an outlined Circle's centre after choosing Shapes > Circle");
-    EXPECT_TRUE(near(app, 510, 400, RED)) << "the Circle's right edge shows " << seen(app, 510, 400);
+    EXPECT_TRUE(app.waitFor([&] { return near(app, 510, 400, RED); }, 1500))
+        << "the Circle's right edge shows " << seen(app, 510, 400);
     chooseFromMenu(app, FILLOUTLINE, 0);  // Yes
     app.drag(650, 400, 690, 440);
     EXPECT_SHOWS(app, 650, 400, RED, "a filled Circle's centre after Fill/Outline > Yes");
@@ -240,22 +247,23 @@ TEST_F(Story, TheMenuChoosesKindsSmoothingAndFill) {
     chooseFromMenu(app, SHAPES, 1);  // Line
     choose(app, widthCell(3));
     app.drag(150, 450, 400, 600);
-    app.settle();
-    std::vector<Rgb> smoothed;
-    for (int x = 200; x < 260; x++) smoothed.push_back(app.pixel(x, 450 + (x - 150) * 150 / 250 + 2));
+    auto alongTheLine = [&] {  // just below a diagonal Line of width 3, where smoothing shows
+        std::vector<Rgb> pixels;
+        for (int x = 200; x < 260; x++) pixels.push_back(app.pixel(x, 450 + (x - 150) * 150 / 250 + 2));
+        return pixels;
+    };
+    ASSERT_TRUE(app.waitFor([&] { return near(app, 275, 525, RED, 0); })) << "the diagonal Line was not drawn";
+    const std::vector<Rgb> smoothed = alongTheLine();
     chooseFromMenu(app, SMOOTH, 1, 450, 100);  // Disable
-    std::vector<Rgb> plain;
-    for (int x = 200; x < 260; x++) plain.push_back(app.pixel(x, 450 + (x - 150) * 150 / 250 + 2));
-    EXPECT_NE(smoothed, plain) << "switching smoothing off left the diagonal Line's pixels as they were";
+    EXPECT_TRUE(app.waitFor([&] { return alongTheLine() != smoothed; }))
+        << "switching smoothing off left the diagonal Line's pixels as they were";
     chooseFromMenu(app, SMOOTH, 0, 450, 100);  // Enable
-    std::vector<Rgb> again;
-    for (int x = 200; x < 260; x++) again.push_back(app.pixel(x, 450 + (x - 150) * 150 / 250 + 2));
-    EXPECT_EQ(smoothed, again) << "switching smoothing on again did not restore the Line";
+    EXPECT_TRUE(app.waitFor([&] { return alongTheLine() == smoothed; }))
+        << "switching smoothing on again did not restore the Line";
 
     chooseFromMenu(app, BLANK);
     chooseFromMenu(app, MENUUNDO);
     app.settle();
-    EXPECT_EQ(smoothed.size(), 60u);
     EXPECT_FALSE(near(app, 205, 483, RED, 3)) << "Undo in the menu left the newest Line";
     EXPECT_SHOWS(app, 650, 400, RED, "the filled Circle after one Undo");
     chooseFromMenu(app, QUIT);
