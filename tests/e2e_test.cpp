@@ -136,6 +136,25 @@ TEST_F(Story, CirclesSquaresPolygonsAndPointLines) {
     app.release(1);
     EXPECT_SHOWS(app, 360, 470, GREEN, "a corner of the Point Line");
     EXPECT_SHOWS(app, 370, 450, GREEN, "the next corner of the Point Line");
+
+    const Rgb ochre = {192, 128, 0}, lilac = {128, 128, 255};
+    chooseStyle(app, 5, 7, 5, 0, false);  // a second Polygon, thick ochre
+    app.moveTo(500, 560);
+    app.press(1);
+    app.moveTo(600, 560);
+    app.type("c");
+    app.moveTo(600, 620);
+    app.release(1);
+    EXPECT_SHOWS(app, 550, 560, ochre, "the thick ochre Polygon's first edge");
+    EXPECT_SHOWS(app, 600, 600, ochre, "the thick ochre Polygon's second edge");
+    EXPECT_SHOWS(app, 560, 600, WHITE, "inside the open ochre Polygon");
+    chooseStyle(app, 6, 15, 9, 0, false);  // a second Point Line, 9 pixels, lilac
+    app.moveTo(650, 560);
+    app.press(1);
+    for (int i = 1; i <= 4; i++) app.moveTo(650 + 20 * i, 560 + (i % 2) * 40);
+    app.release(1);
+    EXPECT_SHOWS(app, 670, 600, lilac, "a corner of the wide lilac Point Line");
+    EXPECT_SHOWS(app, 680, 580, lilac, "between two corners of the wide lilac Point Line");
     EXPECT_EQ(quit(), 0);
 }
 
