@@ -23,7 +23,9 @@ with_xvfb() {
     dir=$(mktemp -d)
     fifo="$dir/display"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$dir/xvfb.log" 2>&1 &
+    # -noreset: between two tests no client may be connected, and a server
+    # that resets then refuses the next connection for a moment.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$dir/xvfb.log" 2>&1 &
     local xvfb=$!
     read -r -t 20 display <"$fifo" || { echo "Xvfb did not start:"; cat "$dir/xvfb.log"; return 1; }
     status=0
