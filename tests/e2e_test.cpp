@@ -117,42 +117,28 @@ TEST_F(Story, CirclesSquaresPolygonsAndPointLines) {
         << "the Square's top edge shows " << seen(app, 650, 400);
 
     chooseStyle(app, 5, 3, 3, 0, false);  // blue Polygon: c fixes each vertex
-    app.moveTo(150, 450);
-    app.press(1);
-    app.moveTo(200, 450);
-    app.moveTo(250, 450);
-    app.type("c");
-    app.moveTo(250, 500);
-    app.moveTo(250, 550);
-    app.release(1);
+    drawThrough(app, {{150, 450}, {250, 450}, {250, 550}}, true);
     EXPECT_SHOWS(app, 200, 450, BLUE, "the Polygon's first edge");
     EXPECT_SHOWS(app, 250, 520, BLUE, "the Polygon's second edge");
     EXPECT_SHOWS(app, 200, 500, WHITE, "the open side of the Polygon");
 
     chooseStyle(app, 6, 2, 5, 0, false);  // green Point Line along the pointer's path
-    app.moveTo(350, 450);
-    app.press(1);
-    for (int i = 1; i <= 10; i++) app.moveTo(350 + 10 * i, 450 + (i % 2) * 20);
-    app.release(1);
+    std::vector<At> zigzag;
+    for (int i = 0; i <= 10; i++) zigzag.push_back({350 + 10 * i, 450 + (i % 2) * 20});
+    drawThrough(app, zigzag);
     EXPECT_SHOWS(app, 360, 470, GREEN, "a corner of the Point Line");
     EXPECT_SHOWS(app, 370, 450, GREEN, "the next corner of the Point Line");
 
     const Rgb ochre = {192, 128, 0}, lilac = {128, 128, 255};
     chooseStyle(app, 5, 7, 5, 0, false);  // a second Polygon, thick ochre
-    app.moveTo(500, 560);
-    app.press(1);
-    app.moveTo(600, 560);
-    app.type("c");
-    app.moveTo(600, 620);
-    app.release(1);
+    drawThrough(app, {{500, 560}, {600, 560}, {600, 620}}, true);
     EXPECT_SHOWS(app, 550, 560, ochre, "the thick ochre Polygon's first edge");
     EXPECT_SHOWS(app, 600, 600, ochre, "the thick ochre Polygon's second edge");
     EXPECT_SHOWS(app, 560, 600, WHITE, "inside the open ochre Polygon");
     chooseStyle(app, 6, 15, 9, 0, false);  // a second Point Line, 9 pixels, lilac
-    app.moveTo(650, 560);
-    app.press(1);
-    for (int i = 1; i <= 4; i++) app.moveTo(650 + 20 * i, 560 + (i % 2) * 40);
-    app.release(1);
+    zigzag.clear();
+    for (int i = 0; i <= 4; i++) zigzag.push_back({650 + 20 * i, 560 + (i % 2) * 40});
+    drawThrough(app, zigzag);
     EXPECT_SHOWS(app, 670, 600, lilac, "a corner of the wide lilac Point Line");
     EXPECT_SHOWS(app, 680, 580, lilac, "between two corners of the wide lilac Point Line");
     EXPECT_EQ(quit(), 0);

@@ -27,19 +27,11 @@ int main(int argc, char** argv) {
     chooseStyle(app, 2, 10, 2, 5, false);  // a patterned green Line
     app.drag(130, 110, 760, 140);
     chooseStyle(app, 5, 9, 3, 0, false);  // a Polygon, vertex by vertex
-    app.moveTo(520, 560);
-    app.press(1);
-    const At vertices[] = {{560, 380}, {620, 520}, {690, 360}, {740, 560}};
-    for (const At& v : vertices) {
-        app.moveTo(v.x, v.y);
-        app.type("c");
-    }
-    app.release(1);
+    drawThrough(app, {{520, 560}, {560, 380}, {620, 520}, {690, 360}, {740, 560}}, true);
     chooseStyle(app, 6, 12, 3, 0, false);  // an orange freehand Point Line
-    app.moveTo(180, 520);
-    app.press(1);
-    for (int i = 0; i <= 40; i++) app.moveTo(180 + 5 * i, 520 - (i % 10 < 5 ? i % 5 : 5 - i % 5) * 18);
-    app.release(1);
+    std::vector<At> zigzag = {{180, 520}};
+    for (int i = 0; i <= 40; i++) zigzag.push_back({180 + 5 * i, 520 - (i % 10 < 5 ? i % 5 : 5 - i % 5) * 18});
+    drawThrough(app, zigzag);
     for (int i = 0; i < 6; i++) {  // Points of 9 pixels in six colours
         chooseStyle(app, 1, 1 + i, 9, 0, false);
         app.click(1, 450 + 30 * i, 270);

@@ -12,13 +12,9 @@ TEST(Valgrind, ASessionOfEveryKindStyleAndCommandIsClean) {
     ASSERT_TRUE(app.hasWindow()) << "the window never appeared";
     for (int kind = 1; kind <= 6; kind++) {
         chooseStyle(app, kind, kind == 6 ? 0 : kind, kind, kind, kind % 2);
-        app.moveTo(150 + 100 * kind, 300);
-        app.press(1);
-        for (int i = 1; i <= 3; i++) {
-            app.moveTo(150 + 100 * kind + 8 * i, 300 + 12 * i);
-            if (kind == 5) app.type("c");
-        }
-        app.release(1);
+        std::vector<At> path;
+        for (int i = 0; i <= 3; i++) path.push_back({150 + 100 * kind + 8 * i, 300 + 12 * i});
+        drawThrough(app, path, kind == 5);
     }
     app.click(1, 400, 500);  // a click that the release test takes back
     chooseFromMenu(app, SHAPES, 2);

@@ -7,6 +7,16 @@ At patternCell(int p) { return {10 * p + 5, 483}; }
 
 void choose(XSession& app, At cell) { app.click(1, cell.x, cell.y); }
 
+void drawThrough(XSession& app, const std::vector<At>& path, bool fixVertices) {
+    app.moveTo(path.front().x, path.front().y);
+    app.press(1);
+    for (size_t i = 1; i < path.size(); i++) {
+        app.moveTo(path[i].x, path[i].y);
+        if (fixVertices && i + 1 < path.size()) app.type("c");
+    }
+    app.release(1);
+}
+
 void chooseStyle(XSession& app, int kind, int colour, int width, int pattern, bool filled) {
     choose(app, kindCell(kind));
     choose(app, colourCell(colour));

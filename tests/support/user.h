@@ -1,6 +1,8 @@
 // What a user does with the panel and the menu, through the X server.
 #pragma once
 
+#include <vector>
+
 #include "xsession.h"
 
 // Centres of the panel's cells, in window pixels.
@@ -14,6 +16,10 @@ At widthCell(int w);
 At patternCell(int p);
 
 void choose(XSession& app, At cell);
+// Presses the left button at the first point, moves through the others and
+// releases at the last; with `fixVertices`, types c at every point between,
+// as a Polygon is drawn.
+void drawThrough(XSession& app, const std::vector<At>& path, bool fixVertices = false);
 void chooseStyle(XSession& app, int kind, int colour, int width, int pattern, bool filled);
 
 enum MainEntry { SHAPES, SMOOTH, FILLOUTLINE, MENUUNDO, BLANK, QUIT };
