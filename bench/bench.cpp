@@ -161,23 +161,10 @@ long peakKb(pid_t pid) {
     return -1;
 }
 
-// The top-level windows titled as the program's window.
-std::vector<Window> titledWindows(Display* dpy) {
-    std::vector<Window> found;
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n; i++)
-            if (findByTitle(dpy, children[i], "OpenGL - Kopelin v1.0")) found.push_back(children[i]);
-        XFree(children);
-    }
-    return found;
-}
-
 // Seconds from fork to the first frame on the screen; the peak resident
 // memory then, in kB. The program's frame shows the panel as well.
 double startUp(Display* dpy, const std::string& binary, bool panel, long* kb) {
-    const std::vector<Window> before = titledWindows(dpy);
+    const std::vector<Window> before = programWindows(dpy);
     auto t0 = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -186,18 +173,13 @@ double startUp(Display* dpy, const std::string& binary, bool panel, long* kb) {
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    auto shownIn = [&](Window top) {
-        Window w = findByTitle(dpy, top, "OpenGL - Kopelin v1.0");
-        XWindowAttributes a;
-        return w && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable &&
-               windowPixel(dpy, w, 400, 300) == WHITE && (!panel || windowPixel(dpy, w, 50, 600) == PANELBLUE);
-    };
     double shown = -1;
     while (shown < 0 && std::chrono::duration<double>(Clock::now() - t0).count() < 20) {
-        for (Window top : titledWindows(dpy))
-            if (std::find(before.begin(), before.end(), top) == before.end() && shownIn(top))
-                shown = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (shown < 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        Window w = newProgramWindow(dpy, before);
+        if (w && windowPixel(dpy, w, 400, 300) == WHITE && (!panel || windowPixel(dpy, w, 50, 600) == PANELBLUE))
+            shown = std::chrono::duration<double>(Clock::now() - t0).count();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     *kb = peakKb(pid);
     kill(pid, SIGKILL);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -30,21 +31,35 @@ std::string kopelinBinary() {
     return path ? path : "kopelin";
 }
 
-Window findByTitle(Display* dpy, Window w, const char* title) {
+static void collectTitled(Display* dpy, Window w, const char* title, std::vector<Window>* found) {
     char* name = nullptr;
     if (XFetchName(dpy, w, &name) && name) {
         bool match = std::string(name) == title;
         XFree(name);
-        if (match) return w;
+        if (match) found->push_back(w);
     }
     Window root, parent, *children = nullptr;
     unsigned n = 0;
-    Window found = 0;
     if (XQueryTree(dpy, w, &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n && !found; i++) found = findByTitle(dpy, children[i], title);
+        for (unsigned i = 0; i < n; i++) collectTitled(dpy, children[i], title, found);
         if (children) XFree(children);
     }
+}
+
+std::vector<Window> programWindows(Display* dpy) {
+    std::vector<Window> found;
+    collectTitled(dpy, DefaultRootWindow(dpy), "OpenGL - Kopelin v1.0", &found);
     return found;
+}
+
+Window newProgramWindow(Display* dpy, const std::vector<Window>& before) {
+    for (Window w : programWindows(dpy)) {
+        XWindowAttributes a;
+        if (std::find(before.begin(), before.end(), w) == before.end() && XGetWindowAttributes(dpy, w, &a) &&
+            a.map_state == IsViewable)
+            return w;
+    }
+    return 0;
 }
 
 // A window that vanished under a request (the program quit) is a test
@@ -55,6 +70,7 @@ XSession::XSession(const std::vector<std::string>& args) {
     XSetErrorHandler(keepGoing);
     dpy_ = XOpenDisplay(nullptr);
     if (!dpy_) throw std::runtime_error("no X display: run the tests through scripts/test.sh");
+    const std::vector<Window> before = programWindows(dpy_);
     char path[] = "/tmp/kopelin-out-XXXXXX";
     int fd = mkstemp(path);
     outPath_ = path;
@@ -74,16 +90,23 @@ XSession::XSession(const std::vector<std::string>& args) {
         _exit(127);
     }
     close(fd);
+    // A window of an earlier run may not be gone yet: only a new one will do.
     for (int i = 0; i < 400 * patience() && !window_; i++) {
-        Window w = findByTitle(dpy_, DefaultRootWindow(dpy_), "OpenGL - Kopelin v1.0");
-        XWindowAttributes a;
-        if (w && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable) window_ = w;
+        window_ = newProgramWindow(dpy_, before);
         if (!window_) sleepMs(10);
     }
-    settle(200);  // the first frame
+    // Input sent before the first frame shows can be lost: wait for the
+    // panel's background under its cells.
+    if (window_) waitFor([this] { return pixel(50, 600) == PANELBLUE; });
+    settle(50);
 }
 
 XSession::~XSession() {
+    // A button left down (the program quit in the middle of a drag) would
+    // stay down in the server and swallow the next session's first press.
+    for (int button = 1; button < 32; button++)
+        if (held_ & 1u << button) XTestFakeButtonEvent(dpy_, button, False, CurrentTime);
+    if (dpy_) XSync(dpy_, False);
     if (pid_ > 0 && status_ == -2) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
@@ -120,12 +143,14 @@ void XSession::moveTo(int x, int y) {
 }
 
 void XSession::press(int button) {
+    held_ |= 1u << button;
     XTestFakeButtonEvent(dpy_, button, True, CurrentTime);
     XSync(dpy_, False);
     sleepMs(15);
 }
 
 void XSession::release(int button) {
+    held_ &= ~(1u << button);
     XTestFakeButtonEvent(dpy_, button, False, CurrentTime);
     XSync(dpy_, False);
     sleepMs(15);

@@ -13,7 +13,7 @@
 
 class XSession {
    public:
-    // Starts the program with `args` and waits for its window to be mapped.
+    // Starts the program with `args` and waits for its window's first frame.
     // KOPELIN_LAUNCHER names a command to run it under, and KOPELIN_PATIENCE
     // multiplies every wait for it.
     explicit XSession(const std::vector<std::string>& args = {});
@@ -54,11 +54,14 @@ class XSession {
     Window window_ = 0;
     pid_t pid_ = -1;
     int status_ = -2;
+    unsigned held_ = 0;  // the buttons pressed and not yet released
     std::string outPath_;
 };
 
-// The window below `w` (itself included) with this title, or 0.
-Window findByTitle(Display* dpy, Window w, const char* title);
+// The program's windows (titled as it titles its own) on the display.
+std::vector<Window> programWindows(Display* dpy);
+// A mapped program window that is not among `before`, or 0.
+Window newProgramWindow(Display* dpy, const std::vector<Window>& before);
 
 // A pixel of a window as the X server holds it.
 Rgb windowPixel(Display* dpy, Window w, int x, int y);
