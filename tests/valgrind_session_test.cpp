@@ -46,7 +46,11 @@ TEST(Valgrind, ASessionOfEveryKindStyleAndCommandIsClean) {
     choose(app, UNDO);
     app.type("q");
     EXPECT_EQ(app.waitExit(60000), 0) << "42 is valgrind's status for an error: its report is above";
-    EXPECT_EQ(app.output().rfind("h: 640, w: 800", 0), 0u);
+    const std::string out = app.output();
+    EXPECT_EQ(out.rfind("h: 640, w: 800", 0), 0u);
+    size_t cs = 0;
+    for (size_t at = out.find("c press\n"); at != std::string::npos; at = out.find("c press\n", at + 1)) cs++;
+    EXPECT_EQ(cs, 3u) << "the session's three c keys (two Polygon vertices and one in a drag) all arrived: " << out;
 }
 
 }  // namespace
