@@ -1,7 +1,10 @@
 // Window, frame, item store, gestures, item rendering and panel commands.
 #include <GL/glut.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,7 +39,23 @@ static Item* dragItem() { return dragging && dragIdx == itemCt - 1 ? &items[drag
 
 void init() {}
 
+// A closed standard descriptor would be taken by the next file opened, the
+// X connection among them, and the diagnostic lines would be written into
+// it. A reader that went away must cost the lines, not the drawing.
+static void guardStandardStreams() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+    signal(SIGPIPE, SIG_IGN);
+}
+
 void startKopelin(int* argc, char** argv) {
+    guardStandardStreams();
     glutInit(argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
     glutInitWindowSize(800, 640);
@@ -100,7 +119,12 @@ static bool toCanvas(int x, int y, double* cx, double* cy) {
     return true;
 }
 
+// While one button is held, X reports the presses of the others wherever
+// they happen, outside the window too.
+static bool insideWindow(int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; }
+
 void mouse(int button, int state, int x, int y) {
+    if (state == GLUT_DOWN && !insideWindow(x, y)) return;
     // Only the left and middle buttons reach the panel: wheel steps come
     // as presses of buttons 3 and 4 and must not clear the drawing.
     bool panelButton = button == GLUT_LEFT_BUTTON || button == GLUT_MIDDLE_BUTTON;

@@ -229,6 +229,48 @@ TEST_F(Story, KeysAndTheMiddleButton) {
     EXPECT_EQ(app.output(), "h: 640, w: 800c press\npoint\n");
 }
 
+// X reports a press of one button while another is held wherever the
+// pointer is, above the window too: over the Clear row's columns there.
+TEST_F(Story, PressesAboveTheWindowDuringADragLeaveTheDrawing) {
+    app.drag(150, 100, 450, 100);
+    for (int held : {1, 2}) {
+        app.moveTo(300, 300);
+        app.press(held);
+        app.moveTo(40, -7);
+        app.press(3 - held);
+        app.release(3 - held);
+        app.moveTo(-5, 60);  // beside Undo
+        app.press(3 - held);
+        app.release(3 - held);
+        app.release(held);
+    }
+    app.settle();
+    EXPECT_SHOWS(app, 300, 100, RED, "the first Line after presses outside the window");
+    EXPECT_TRUE(app.waitFor([&] { return near(app, 200, 221, RED, 2); }))
+        << "the Line dragged from (300, 300) out of the window to (-5, 60) was lost";
+    EXPECT_EQ(quit(), 0);
+    EXPECT_EQ(app.output(), "h: 640, w: 800") << "a press outside the window printed something";
+}
+
+// Far more than a pipe's or stdio's buffer of diagnostic lines, then a drag
+// and q: the window must still answer, and the program end cleanly.
+void outputLost(XSession::Output output, const char* story) {
+    XSession app({}, output);
+    ASSERT_TRUE(app.hasWindow()) << story;
+    app.typeQuickly("c", 800);
+    app.settle(300);
+    app.drag(150, 100, 450, 100);
+    EXPECT_SHOWS(app, 300, 100, RED, story << ": a Line after 800 c keys");
+    app.type("q");
+    EXPECT_EQ(app.waitExit(), 0) << story;
+}
+
+TEST(LostOutput, ClosedStandardOutputCostsOnlyTheLines) { outputLost(XSession::Output::Closed, "kopelin >&-"); }
+
+TEST(LostOutput, APipeWithoutAReaderCostsOnlyTheLines) {
+    outputLost(XSession::Output::BrokenPipe, "a pipe whose reader has gone");
+}
+
 TEST(Quitting, EscapeEndsTheProgramWithAllItsOutput) {
     XSession app;
     ASSERT_TRUE(app.hasWindow());

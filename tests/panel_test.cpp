@@ -305,7 +305,7 @@ void expectHits(const std::vector<Hit>& hits) {
 TEST_F(Panel, RowBoundsAndGapColumns) {
     std::vector<Hit> hits = {
         {40, 0, "clear"},     {40, 45, "clear"},     {0, 10, "clear"},       {93, 45, "clear"},
-        {40, -5, "clear"},    {40, 46, "undo"},      {0, 91, "undo"},        {93, 50, "undo"},
+        {40, 46, "undo"},      {0, 91, "undo"},        {93, 50, "undo"},
         {12, 92, "colour 1"}, {12, 184, "colour 0"}, {12, 183, "colour 13"}, {12, 229, "colour 0"},
         {12, 230, "kind 1"},  {5, 505, "pattern 0"}, {5, 506, "nothing"},    {5, 5000, "nothing"},
         {5, 459, "width 1"},  {5, 460, "pattern 0"},
@@ -360,6 +360,37 @@ TEST_F(Panel, CellsStayAtTheTopWhateverTheHeight) {
                     {85, 506, "nothing"},
                     {40, h - 1, h > 506 ? "nothing" : "fill"}});
     }
+}
+
+// While one button is held X reports the presses of the others outside the
+// window too: beside the panel, above Clear, below the window, right of it.
+TEST_F(Panel, PressesOutsideTheWindowActNowhere) {
+    const struct {
+        int x, y;
+    } outside[] = {{40, -7}, {40, -1}, {-1, 20}, {-300, 60}, {12, 640}, {40, 5000}, {800, 20}, {400, -1}, {400, 640}};
+    for (const auto& at : outside)
+        for (int button : {GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON})
+            for (bool inDrag : {false, true}) {
+                resetDrawing();
+                itemCt = 3;
+                if (inDrag) mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 400, 300);
+                const int count = itemCt;
+                int frames = 0;
+                std::string out = captureStdout([&] { frames = framesAfter([&] { mouse(button, GLUT_DOWN, at.x, at.y); }); });
+                std::string where = "button " + std::to_string(button) + " at (" + std::to_string(at.x) + ", " +
+                                    std::to_string(at.y) + ")" + (inDrag ? " during a drag" : "");
+                EXPECT_EQ(itemCt, count) << where;
+                EXPECT_EQ(dragging, inDrag) << where;
+                EXPECT_EQ(gCurrentColor, 1) << where;
+                EXPECT_EQ(frames, 0) << where;
+                EXPECT_EQ(out, "") << where;
+            }
+    // The edges of the window still belong to it.
+    itemCt = 3;
+    mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 0, 0);
+    EXPECT_EQ(itemCt, 0) << "the top-left pixel is Clear";
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 799, 639);
+    EXPECT_EQ(itemCt, 1) << "the bottom-right pixel is canvas";
 }
 
 TEST_F(Panel, UndoTakesItemsNewestFirstAndIgnoresAnEmptyStore) {

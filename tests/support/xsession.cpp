@@ -66,7 +66,7 @@ Window newProgramWindow(Display* dpy, const std::vector<Window>& before) {
 // failure to report, not a reason to end the test program.
 static int keepGoing(Display*, XErrorEvent*) { return 0; }
 
-XSession::XSession(const std::vector<std::string>& args) {
+XSession::XSession(const std::vector<std::string>& args, Output output) {
     XSetErrorHandler(keepGoing);
     dpy_ = XOpenDisplay(nullptr);
     if (!dpy_) throw std::runtime_error("no X display: run the tests through scripts/test.sh");
@@ -74,9 +74,13 @@ XSession::XSession(const std::vector<std::string>& args) {
     char path[] = "/tmp/kopelin-out-XXXXXX";
     int fd = mkstemp(path);
     outPath_ = path;
+    int lost[2] = {-1, -1};
+    if (output == Output::BrokenPipe && pipe(lost) == 0) close(lost[0]);
     pid_ = fork();
     if (pid_ == 0) {
-        dup2(fd, 1);
+        if (output == Output::File) dup2(fd, 1);
+        if (output == Output::Closed) close(1);
+        if (output == Output::BrokenPipe) dup2(lost[1], 1);
         // KOPELIN_LAUNCHER, words to run the program under (valgrind and its options).
         std::vector<std::string> words;
         std::istringstream launcher(getenv("KOPELIN_LAUNCHER") ? getenv("KOPELIN_LAUNCHER") : "");
@@ -90,6 +94,7 @@ XSession::XSession(const std::vector<std::string>& args) {
         _exit(127);
     }
     close(fd);
+    if (lost[1] >= 0) close(lost[1]);
     // A window of an earlier run may not be gone yet: only a new one will do.
     for (int i = 0; i < 400 * patience() && !window_; i++) {
         window_ = newProgramWindow(dpy_, before);
@@ -178,17 +183,23 @@ void XSession::drag(int x0, int y0, int x1, int y1, int steps) {
     release(1);
 }
 
-void XSession::type(const char* keysym) {
+void XSession::typeQuickly(const char* keysym, int times) {
     XSetInputFocus(dpy_, window_, RevertToPointerRoot, CurrentTime);  // no window manager gives it
     KeySym sym = XStringToKeysym(keysym);
     KeyCode code = XKeysymToKeycode(dpy_, sym);
     bool shifted = XkbKeycodeToKeysym(dpy_, code, 0, 0) != sym;
     KeyCode shift = XKeysymToKeycode(dpy_, XK_Shift_L);
-    if (shifted) XTestFakeKeyEvent(dpy_, shift, True, CurrentTime);
-    XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
-    XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
-    if (shifted) XTestFakeKeyEvent(dpy_, shift, False, CurrentTime);
+    for (int i = 0; i < times; i++) {
+        if (shifted) XTestFakeKeyEvent(dpy_, shift, True, CurrentTime);
+        XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+        XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(dpy_, shift, False, CurrentTime);
+    }
     XSync(dpy_, False);
+}
+
+void XSession::type(const char* keysym) {
+    typeQuickly(keysym, 1);
     sleepMs(20);
 }
 

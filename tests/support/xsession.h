@@ -13,10 +13,13 @@
 
 class XSession {
    public:
+    // Where the program's standard output goes: a file that output() reads,
+    // nowhere (the descriptor closed), or a pipe whose reader has gone.
+    enum class Output { File, Closed, BrokenPipe };
     // Starts the program with `args` and waits for its window's first frame.
     // KOPELIN_LAUNCHER names a command to run it under, and KOPELIN_PATIENCE
     // multiplies every wait for it.
-    explicit XSession(const std::vector<std::string>& args = {});
+    explicit XSession(const std::vector<std::string>& args = {}, Output output = Output::File);
     ~XSession();
 
     bool hasWindow() const { return window_ != 0; }
@@ -32,6 +35,7 @@ class XSession {
     void clickQuickly(int button, int x, int y);  // without waiting for the program
     void drag(int x0, int y0, int x1, int y1, int steps = 8);
     void type(const char* keysym);
+    void typeQuickly(const char* keysym, int times);  // without waiting for the program
     void resize(int w, int h);
 
     // The window's pixels as the X server holds them.
