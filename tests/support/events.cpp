@@ -90,7 +90,10 @@ void StoreWatch::startRun() {
     highest_ = itemCt;
 }
 
-void StoreWatch::before() { itemCtBefore_ = itemCt; }
+void StoreWatch::before() {
+    itemCtBefore_ = itemCt;
+    widthBefore_ = width, heightBefore_ = height;
+}
 
 void StoreWatch::keep(int i) {
     if (i >= 0 && i < MAXITEMS) memcpy(&shadow_[i * RECORD], &items[i], RECORD);
@@ -103,17 +106,78 @@ std::string StoreWatch::checkRecord(int i) {
            std::to_string(itemCt) + ", drag's record " + std::to_string(own_) + ")";
 }
 
-std::string StoreWatch::check(bool sweep) {
+// The panel row that a press `depth` rows below the top lands in, as the
+// user sees the panel: 0 Clear, 1 Undo, 2 anything else.
+static int panelRow(int depth) { return depth < 46 ? 0 : depth < 92 ? 1 : 2; }
+
+// Which row of the panel an event presses, if any (-1: none).
+static int pressedRow(const Event& e, int w, int h) {
+    if (e.kind == Event::Panel) return panelRow(e.b);
+    bool panelButton = e.a == GLUT_LEFT_BUTTON || e.a == GLUT_MIDDLE_BUTTON;
+    if (e.kind != Event::Mouse || !panelButton || e.b != GLUT_DOWN) return -1;
+    bool inWindow = e.c >= 0 && e.c < w && e.d >= 0 && e.d < h;
+    return inWindow && e.c < PANELWIDTH ? panelRow(e.d) : -1;
+}
+
+// +1 for a press that starts an item, -1 for Undo or for a release that
+// takes back the drag's own item, 0 for Clear, and nothing else.
+std::string StoreWatch::checkCount(const Event& e) {
+    const int row = pressedRow(e, widthBefore_, heightBefore_);
+    const bool undo = (e.kind == Event::Menu && e.a == 14) || row == 1;
+    const bool leftRelease = e.kind == Event::Mouse && e.a == GLUT_LEFT_BUTTON && e.b == GLUT_UP;
+    const bool ownIsNewest = own_ >= 0 && own_ == itemCtBefore_ - 1;
+    const int delta = itemCt - itemCtBefore_;
+    bool allowed = delta == 0 || (row == 0 && itemCt == 0) || (delta == -1 && (undo || (leftRelease && ownIsNewest))) ||
+                   (delta == 1 && e.kind == Event::Mouse && e.a == GLUT_LEFT_BUTTON && e.b == GLUT_DOWN);
+    if (allowed) return "";
+    return "itemCt went from " + std::to_string(itemCtBefore_) + " to " + std::to_string(itemCt) +
+           (leftRelease ? " at a release (the drag's own record " + std::to_string(own_) + ")" : "");
+}
+
+// A press that started an item copied the settings and put the press
+// position, as the canvas maps it, into its first two points.
+std::string StoreWatch::checkPress(const Event& e) {
+    own_ = itemCt - 1;
+    pressed_ = items[own_];
+    const Item& it = items[own_];
+    double x = static_cast<double>(e.c - PANELWIDTH) / (width - PANELWIDTH);
+    double y = static_cast<double>(height - e.d) / height;
+    if (it.type != gCurrentObject || it.color != gCurrentColor || it.lineWidth != gLineWidth ||
+        it.stripe != gLineStripe || it.filled != gFilled)
+        return "item " + std::to_string(own_) + " did not take the settings at its press";
+    if (it.lastIdx != 2 || it.coords[0] != x || it.coords[1] != y || it.coords[2] != x || it.coords[3] != y)
+        return "item " + std::to_string(own_) + " does not start at its press position";
+    return "";
+}
+
+// The drag's own record keeps its kind, style and first point.
+std::string StoreWatch::checkOwn() const {
+    const Item& it = items[own_];
+    const Item& p = pressed_;
+    if (it.type != p.type || it.color != p.color || it.lineWidth != p.lineWidth || it.stripe != p.stripe ||
+        it.filled != p.filled)
+        return "the drag's item " + std::to_string(own_) + " changed its kind or style during the drag";
+    if (it.coords[0] != p.coords[0] || it.coords[1] != p.coords[1])
+        return "the drag's item " + std::to_string(own_) + " moved its first point";
+    return "";
+}
+
+std::string StoreWatch::check(const Event& e, bool sweep) {
     if (itemCt < 0 || itemCt > MAXITEMS) return "itemCt is " + std::to_string(itemCt);
     highest_ = std::max(highest_, itemCt);
-    if (dragging && itemCt == itemCtBefore_ + 1) own_ = itemCt - 1;  // a press started an item
+    std::string wrong = checkCount(e);
+    if (!wrong.empty()) return wrong;
+    if (dragging && itemCt == itemCtBefore_ + 1) wrong = checkPress(e);
+    if (!wrong.empty()) return wrong;
     if (own_ >= itemCt) own_ = -1;  // the drag's item left the store: it is never to be written again
+    if (own_ >= 0) wrong = checkOwn();
+    if (!wrong.empty()) return wrong;
     // Between sweeps, look where a stray write would land: at the top of the
     // store. A sweep looks at every record the run has used, and two more.
     int lo = sweep ? 0 : std::min(itemCt, itemCtBefore_) - 2;
     int hi = sweep ? highest_ + 1 : std::max(itemCt, itemCtBefore_) + 1;
     for (int i = lo; i <= hi; i++) {
-        std::string wrong = checkRecord(i);
+        wrong = checkRecord(i);
         if (!wrong.empty()) return wrong;
     }
     // Only the drag's own record may change, so only it can have become malformed.
@@ -149,12 +213,15 @@ int EventSource::anyCoordinate() {
 // and shorter ones where anything goes.
 Event EventSource::next() {
     bool calm = count_++ % 50000 < 45000;
+    Event e;
     if (!pending_.empty()) {
-        Event e = pending_.back();
+        e = pending_.back();
         pending_.pop_back();
-        return e;
+    } else {
+        e = dragLeft_ > 0 ? inDrag(calm) : outside(calm);
     }
-    return dragLeft_ > 0 ? inDrag(calm) : outside(calm);
+    if (e.kind == Event::Reshape) w_ = e.a, h_ = e.b;
+    return e;
 }
 
 Event EventSource::inDrag(bool calm) {
@@ -177,7 +244,9 @@ Event EventSource::outside(bool calm) {
     if (r < 150) {  // a drag, short or long enough to fill an item
         bool longDrag = pick(0, 29) == 0;
         dragLeft_ = longDrag ? pick(560, 1100) : pick(0, 12);
-        Event press{Event::Mouse, GLUT_LEFT_BUTTON, GLUT_DOWN, pick(94, 799), pick(0, 639)};
+        // Inside the window, which the source follows through its own reshapes.
+        Event press{Event::Mouse, GLUT_LEFT_BUTTON, GLUT_DOWN, pick(94, std::max(94, std::min(799, w_ - 1))),
+                    pick(0, std::max(0, std::min(639, h_ - 1)))};
         if (!longDrag) return press;
         pending_.push_back(press);
         tool_ = pick(5, 6);
@@ -246,7 +315,7 @@ Outcome runEvents(const std::vector<Event>& events, long sweepEvery, long render
     for (size_t i = 0; i < events.size() && out.failedAt < 0; i++) {
         watch.before();
         apply(events[i]);
-        out.why = watch.check(sweepEvery == 1 || i % sweepEvery == 0 || i + 1 == events.size());
+        out.why = watch.check(events[i], sweepEvery == 1 || i % sweepEvery == 0 || i + 1 == events.size());
         if (!out.why.empty()) out.failedAt = static_cast<long>(i);
         out.sawFullStore = out.sawFullStore || itemCt == MAXITEMS;
         out.sawFullItem = out.sawFullItem || (itemCt > 0 && items[itemCt - 1].lastIdx == LASTIDXMAX);

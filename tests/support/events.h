@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "kopelin.h"
+
 struct Event {
     enum Kind : uint8_t { Mouse, Motion, Key, Menu, Reshape, Panel } kind;
     int a = 0, b = 0, c = 0, d = 0;  // Mouse: button, state, x, y; Motion: x, y; Key: byte; Menu: value;
@@ -19,22 +21,29 @@ void resetProgram();
 void apply(const Event& e);
 
 // Watches the store across events. Only the record of the drag in
-// progress may change: check() returns "" or what went wrong. There is one
-// watch, kept from run to run, so that a run need not copy the whole store.
+// progress may change, and only in its points past the first; the count
+// changes only as the event allows. check() returns "" or what went wrong.
+// There is one watch, kept from run to run, so that a run need not copy
+// the whole store.
 class StoreWatch {
    public:
     static StoreWatch& instance();
     void startRun();  // the program was just reset
     void before();
-    std::string check(bool sweep);
+    std::string check(const Event& e, bool sweep);
 
    private:
     StoreWatch();
     std::vector<uint8_t> shadow_;  // the store as it was
     int itemCtBefore_ = 0;
+    int widthBefore_ = 0, heightBefore_ = 0;
     int own_ = -1;     // the record the drag in progress started
+    Item pressed_{};   // that record's kind, style and first point as its press left them
     int highest_ = 0;  // the most items this run has held
     std::string checkRecord(int i);
+    std::string checkCount(const Event& e);
+    std::string checkPress(const Event& e);
+    std::string checkOwn() const;
     void keep(int i);
 };
 
@@ -50,6 +59,7 @@ class EventSource {
     long count_ = 0;
     int dragLeft_ = 0;  // events left in the current drag
     int tool_ = 2;      // the tool a long drag chose
+    int w_ = 800, h_ = 640;  // the window's size after the events so far
     std::vector<Event> pending_;
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     int anyCoordinate();
