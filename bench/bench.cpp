@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Side-by-side measurements: the program against the GL's own cost, its
 // handlers with an empty store against a full one, and its start-up and
 // memory against a minimal GLUT program. Prints one table of ratios.
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -208,18 +210,65 @@ void processes(const std::string& program, const std::string& minimal) {
         fmt("%+.1f MB", extra), "<= +8.8 MB (store + 10%)");
 }
 
+// ---- memory with a full drawing, each side in a fresh process
+
+void openWindow(char** argv) {
+    int glutArgc = 1;
+    startKopelin(&glutArgc, argv);
+    while (width == 0) glutMainLoopEvent();
+    for (int i = 0; i < 10; i++) glutMainLoopEvent();
+}
+
+// The child's side: three frames of the full drawing, drawn by the program
+// or replayed from the recording, then the peak resident memory in kB.
+int drawAndMeasure(char** argv, const char* recording) {
+    openWindow(argv);
+    if (!recording) fillStore();
+    for (int i = 0; i < 3; i++) {
+        if (recording) {
+            replayFile(recording);
+            glutSwapBuffers();
+        } else {
+            display();
+        }
+        glFinish();
+    }
+    printf("\npeak %ld\n", peakKb(getpid()));
+    return 0;
+}
+
+long childPeakKb(const std::string& self, const std::string& what) {
+    FILE* child = popen(("'" + self + "' --memory-of '" + what + "'").c_str(), "r");
+    long kb = -1;
+    char line[256];
+    while (child && fgets(line, sizeof line, child))
+        if (strncmp(line, "peak ", 5) == 0) kb = atol(line + 5);
+    if (child) pclose(child);
+    return kb;
+}
+
+void fullMemory(const std::string& self, const std::string& recording) {
+    std::vector<double> kp, kr;
+    for (int i = 0; i < 3; i++) {
+        kp.push_back(childPeakKb(self, "program"));
+        kr.push_back(childPeakKb(self, recording));
+    }
+    double extra = (median(kp) - median(kr)) / 1024;
+    row("peak resident memory, a full drawing drawn", fmt("%.1f MB", median(kp) / 1024),
+        fmt("%.1f MB", median(kr) / 1024), fmt("%+.1f MB", extra), "<= +8.8 MB (store + 10%)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--memory-of")
+        return drawAndMeasure(argv, std::string(argv[2]) == "program" ? nullptr : argv[2]);
     if (argc != 3) {
         fprintf(stderr, "usage: bench PROGRAM MINIMAL  (run by scripts/bench.sh)\n");
         return 2;
     }
     const std::string program = argv[1], minimal = argv[2];
-    int glutArgc = 1;
-    startKopelin(&glutArgc, argv);
-    while (width == 0) glutMainLoopEvent();
-    for (int i = 0; i < 10; i++) glutMainLoopEvent();
+    openWindow(argv);
     printf("\n\n| %-50s | %12s | %12s | %8s | %-22s |\n", "measure", "program", "reference", "ratio", "target");
     printf("|%s|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(14, '-').c_str(),
            std::string(14, '-').c_str(), std::string(10, '-').c_str(), std::string(24, '-').c_str());
@@ -227,7 +276,13 @@ int main(int argc, char** argv) {
     handlers();
     fillStore();
     frames(true);
+    char recording[] = "/tmp/kopelin-frame-XXXXXX";
+    close(mkstemp(recording));
+    bool saved = saveRecording(recording);
     frames(false);
     processes(program, minimal);
+    char self[4096] = {};
+    if (saved && readlink("/proc/self/exe", self, sizeof self - 1) > 0) fullMemory(self, recording);
+    unlink(recording);
     return 0;
 }

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "gl_trace.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -203,87 +205,110 @@ void startRecording() {
 void stopRecording() { recording = false; }
 size_t recordedCalls() { return calls.size(); }
 
-void replayRecording() {
-    for (const Call& c : calls) {
-        switch (c.op) {
-            case ClearColor:
-                glClearColor(c.f[0], c.f[1], c.f[2], c.f[3]);
-                break;
-            case Clear:
-                glClear(c.u[0]);
-                break;
-            case Viewport:
-                glViewport(c.u[0], c.u[1], c.u[2], static_cast<GLsizei>(c.f[0]));
-                break;
-            case MatrixMode:
-                glMatrixMode(c.u[0]);
-                break;
-            case LoadIdentity:
-                glLoadIdentity();
-                break;
-            case Ortho2D:
-                gluOrtho2D(c.d[0], c.d[1], c.d[2], c.d[3]);
-                break;
-            case Hint:
-                glHint(c.u[0], c.u[1]);
-                break;
-            case Enable:
-                glEnable(c.u[0]);
-                break;
-            case Disable:
-                glDisable(c.u[0]);
-                break;
-            case Color3ub:
-                glColor3ub(c.u[0], c.u[1], c.u[2]);
-                break;
-            case Color3ubv: {
-                const GLubyte v[3] = {static_cast<GLubyte>(c.u[0]), static_cast<GLubyte>(c.u[1]),
-                                      static_cast<GLubyte>(c.u[2])};
-                glColor3ubv(v);
-                break;
-            }
-            case Color3f:
-                glColor3f(c.f[0], c.f[1], c.f[2]);
-                break;
-            case LineWidth:
-                glLineWidth(c.f[0]);
-                break;
-            case PointSize:
-                glPointSize(c.f[0]);
-                break;
-            case LineStipple:
-                glLineStipple(c.u[0], static_cast<GLushort>(c.u[1]));
-                break;
-            case Begin:
-                glBegin(c.u[0]);
-                break;
-            case End:
-                glEnd();
-                break;
-            case Vertex2f:
-                glVertex2f(c.f[0], c.f[1]);
-                break;
-            case Vertex2i:
-                glVertex2i(c.u[0], c.u[1]);
-                break;
-            case Rectf:
-                glRectf(c.f[0], c.f[1], c.f[2], c.f[3]);
-                break;
-            case PushMatrix:
-                glPushMatrix();
-                break;
-            case PopMatrix:
-                glPopMatrix();
-                break;
-            case Translatef:
-                glTranslatef(c.f[0], c.f[1], c.f[2]);
-                break;
-            case Scalef:
-                glScalef(c.f[0], c.f[1], c.f[2]);
-                break;
-            case StrokeCharacter:
-                glutStrokeCharacter(GLUT_STROKE_ROMAN, static_cast<int>(c.u[0]));
-                break;
+namespace {
+
+void replay(const Call& c) {
+    switch (c.op) {
+        case ClearColor:
+            glClearColor(c.f[0], c.f[1], c.f[2], c.f[3]);
+            break;
+        case Clear:
+            glClear(c.u[0]);
+            break;
+        case Viewport:
+            glViewport(c.u[0], c.u[1], c.u[2], static_cast<GLsizei>(c.f[0]));
+            break;
+        case MatrixMode:
+            glMatrixMode(c.u[0]);
+            break;
+        case LoadIdentity:
+            glLoadIdentity();
+            break;
+        case Ortho2D:
+            gluOrtho2D(c.d[0], c.d[1], c.d[2], c.d[3]);
+            break;
+        case Hint:
+            glHint(c.u[0], c.u[1]);
+            break;
+        case Enable:
+            glEnable(c.u[0]);
+            break;
+        case Disable:
+            glDisable(c.u[0]);
+            break;
+        case Color3ub:
+            glColor3ub(c.u[0], c.u[1], c.u[2]);
+            break;
+        case Color3ubv: {
+            const GLubyte v[3] = {static_cast<GLubyte>(c.u[0]), static_cast<GLubyte>(c.u[1]),
+                                  static_cast<GLubyte>(c.u[2])};
+            glColor3ubv(v);
+            break;
         }
+        case Color3f:
+            glColor3f(c.f[0], c.f[1], c.f[2]);
+            break;
+        case LineWidth:
+            glLineWidth(c.f[0]);
+            break;
+        case PointSize:
+            glPointSize(c.f[0]);
+            break;
+        case LineStipple:
+            glLineStipple(c.u[0], static_cast<GLushort>(c.u[1]));
+            break;
+        case Begin:
+            glBegin(c.u[0]);
+            break;
+        case End:
+            glEnd();
+            break;
+        case Vertex2f:
+            glVertex2f(c.f[0], c.f[1]);
+            break;
+        case Vertex2i:
+            glVertex2i(c.u[0], c.u[1]);
+            break;
+        case Rectf:
+            glRectf(c.f[0], c.f[1], c.f[2], c.f[3]);
+            break;
+        case PushMatrix:
+            glPushMatrix();
+            break;
+        case PopMatrix:
+            glPopMatrix();
+            break;
+        case Translatef:
+            glTranslatef(c.f[0], c.f[1], c.f[2]);
+            break;
+        case Scalef:
+            glScalef(c.f[0], c.f[1], c.f[2]);
+            break;
+        case StrokeCharacter:
+            glutStrokeCharacter(GLUT_STROKE_ROMAN, static_cast<int>(c.u[0]));
+            break;
     }
+}
+
+}  // namespace
+
+void replayRecording() {
+    for (const Call& c : calls) replay(c);
+}
+
+bool saveRecording(const char* path) {
+    FILE* f = fopen(path, "wb");
+    if (!f) return false;
+    bool written = fwrite(calls.data(), sizeof(Call), calls.size(), f) == calls.size();
+    return fclose(f) == 0 && written;
+}
+
+bool replayFile(const char* path) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return false;
+    Call chunk[1024];
+    for (size_t n; (n = fread(chunk, sizeof(Call), 1024, f)) > 0;)
+        for (size_t i = 0; i < n; i++) replay(chunk[i]);
+    fclose(f);
+    return true;
 }

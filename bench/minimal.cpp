@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a GLUT program can do in the program's place: open the same
 // window and draw one white frame. The start-up benchmark's yardstick.
 #include <GL/glut.h>

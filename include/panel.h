@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool panel's rows and cells, shared by its picture and its hit test.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures the program side by side with the GL's own cost and with a minimal
 # GLUT program, under its own X server, and prints a table of ratios.
 set -euo pipefail

@@ -1,20 +1,50 @@
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing, and only those.
 # Sourced by the other scripts.
 
-BUILD_PACKAGES="cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
-TEST_PACKAGES="libgtest-dev xvfb xauth libx11-dev libxtst-dev valgrind desktop-file-utils groff-base file"
+BUILD_PACKAGES="cmake g++ make pkg-config gzip dpkg-dev file freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
+TEST_PACKAGES="libgtest-dev libpng-dev xvfb xauth libx11-dev libxtst-dev valgrind desktop-file-utils groff-base"
+# The package's judges; the tools that hardening-check comes with are many, and
+# none of their recommendations is needed.
+CHECK_PACKAGES="lintian appstream mandoc devscripts"
 
+# How long to wait for another apt or dpkg to let go of its lock, in seconds.
+APT_LOCK_WAIT=${APT_LOCK_WAIT:-600}
+
+# Runs apt-get, waiting for the lock while another process holds it.
+apt_get() {
+    local sudo="" deadline=$((SECONDS + APT_LOCK_WAIT)) log status
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    log=$(mktemp)
+    while :; do
+        status=0
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 "$@" >"$log" 2>&1 || status=$?
+        if [ $status -ne 0 ] && grep -q "Could not get lock\|Unable to lock\|is another process using it" "$log" &&
+            [ $SECONDS -lt $deadline ]; then
+            echo "apt is busy; waiting for its lock"
+            sleep 5
+            continue
+        fi
+        [ $status -eq 0 ] || cat "$log" >&2
+        rm -f "$log"
+        return $status
+    done
+}
+
+# need_packages [--no-install-recommends] PACKAGE...
 need_packages() {
-    local missing=() p
+    local missing=() p options=()
+    if [ "${1:-}" = --no-install-recommends ]; then
+        options+=("$1")
+        shift
+    fi
     for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
     echo "Installing ${missing[*]}"
-    $sudo apt-get update -qq
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    apt_get update -qq
+    apt_get install -y -qq "${options[@]}" "${missing[@]}"
 }
 
 # Runs a command under a private Xvfb with a 24-bit screen larger than the window.

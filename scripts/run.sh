@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the program and opens its window; arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the program with its tests and runs the whole suite under its own X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 need_packages $BUILD_PACKAGES $TEST_PACKAGES
+need_packages --no-install-recommends $CHECK_PACKAGES
 cmake -S . -B build -DKOPELIN_TESTS=ON -DKOPELIN_BENCH=ON ${KOPELIN_CMAKE_ARGS:-} >/dev/null
 cmake --build build -j"$(nproc)"
 with_xvfb ctest --test-dir build --output-on-failure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour indices to GL colours.
 #include <GL/gl.h>
 

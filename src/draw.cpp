@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool panel's picture. Everything but the background and the frame's
 // left, right and bottom lines hangs from the top edge: y = top - d.
 #include <GL/glut.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: set up the window, then run GLUT's event loop.
 #include "kopelin.h"
 

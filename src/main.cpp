@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window, frame, item store, gestures, item rendering and panel commands.
 #include <GL/glut.h>
 #include <fcntl.h>

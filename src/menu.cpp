@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The context menu on the right button.
 #include <GL/glut.h>
 

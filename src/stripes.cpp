@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line pattern indices to GL line stipples.
 #include <GL/gl.h>
 

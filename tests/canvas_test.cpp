@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item store and the drawing gestures, driven through the program's
 // GLUT callbacks in a real window.
 #include <GL/glut.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as a user meets it: started as a process on the test X server,
 // driven only through XTest, watched through the server's pixels, its
 // standard output and its exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long seeded stream of input events of every kind against the program's
 // handlers, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the fuzzer's bytes as a sequence of input events
 // against the program's handlers, with the store's invariants checked
 // after every event.

@@ -1,35 +1,71 @@
 #!/usr/bin/env bash
-# The installed files: exactly the program, its desktop entry, icons and man page,
-# each of them well-formed.
-# Usage: install_test.sh SOURCE_DIR BUILD_DIR
+# SPDX-License-Identifier: MIT
+# What a user installs, judged by Debian's own tools: the staging install,
+# then the .deb built twice from copies of the source in two other places,
+# which must come out the same to the bit, and pass lintian,
+# hardening-check, appstreamcli, mandoc and desktop-file-validate.
+# Usage: install_test.sh SOURCE_DIR BUILD_DIR [CMAKE_ARGS...]
 set -u
 src=$1 build=$2
+shift 2
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-desktop-file-validate "$src/data/kopelin.desktop" || fail "desktop-file-validate rejects the desktop entry"
-
-warnings=$(groff -ww -man -z "$src/data/kopelin.1" 2>&1)
-[ -z "$warnings" ] || fail "groff warns about the man page: $warnings"
-
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-cmake --install "$build" --prefix "$stage" >/dev/null || fail "cmake --install failed"
+# ---- the staging install
+cmake --install "$build" --prefix "$work/stage" >/dev/null || fail "cmake --install failed"
 expected="bin/kopelin
-share/applications/kopelin.desktop
+share/applications/org.example.kopelin.desktop
+share/doc/kopelin/changelog.gz
+share/doc/kopelin/copyright
 share/icons/hicolor/48x48/apps/kopelin.png
 share/icons/hicolor/scalable/apps/kopelin.svg
-share/man/man1/kopelin.1"
-found=$(cd "$stage" && find . -type f -o -type l | sed 's|^\./||' | sort)
+share/man/man1/kopelin.1.gz
+share/metainfo/org.example.kopelin.metainfo.xml"
+found=$(cd "$work/stage" && find . -type f -o -type l | sed 's|^\./||' | sort)
 [ "$found" = "$expected" ] || fail "the staging install holds:
 $found
 expected:
 $expected"
-[ -x "$stage/bin/kopelin" ] || fail "bin/kopelin is not executable"
-case "$(file -b "$stage/share/icons/hicolor/48x48/apps/kopelin.png")" in
+[ -x "$work/stage/bin/kopelin" ] || fail "bin/kopelin is not executable"
+case "$(file -b "$work/stage/share/icons/hicolor/48x48/apps/kopelin.png")" in
     "PNG image data, 48 x 48,"*) ;;
     *) fail "the PNG icon is not a 48 x 48 PNG" ;;
 esac
+
+# ---- two packages from the same sources, in different places and at different times
+# Copies the sources that git knows (or would) to DIR and packages them
+# there; prints the .deb's path.
+package() {
+    local dir=$1
+    shift
+    mkdir -p "$dir/src"
+    (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$dir/src") &&
+        cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null &&
+        cmake --build "$dir/build" -j"$(nproc)" >/dev/null &&
+        (cd "$dir/build" && cpack -G DEB >/dev/null) &&
+        ls "$dir/build"/kopelin_*.deb
+}
+first=$(package "$work/one" "$@") || fail "the first package could not be built"
+sleep 1
+second=$(package "$work/two with a space" "$@") || fail "the second package could not be built"
+[ -n "$first" ] && [ -n "$second" ] && cmp -s "$first" "$second" ||
+    fail "two packages from one source differ: $(sha256sum "$first" "$second")"
+
+# ---- the judges
+tags=$(lintian --pedantic --display-info "$first" 2>/dev/null)
+echo "lintian: ${tags:-no tags}"
+echo "$tags" | grep -q "^[EW]:" && fail "lintian reports errors or warnings"
+root="$work/root"
+dpkg-deb -x "$first" "$root" || fail "dpkg-deb cannot unpack the package"
+hardening-check "$root/usr/bin/kopelin" || fail "hardening-check"
+appstreamcli validate-tree --pedantic --no-net "$root" || fail "appstreamcli validate-tree"
+mandoc -Tlint -W all "$root/usr/share/man/man1/kopelin.1.gz" || fail "mandoc -Tlint"
+desktop-file-validate "$root/usr/share/applications/org.example.kopelin.desktop" || fail "desktop-file-validate"
+zcat "$root/usr/share/doc/kopelin/changelog.gz" | dpkg-parsechangelog -l - >/dev/null ||
+    fail "the changelog is not in Debian's format"
+echo "package: $(dpkg-deb -f "$first" Package Version Maintainer Depends | tr '\n' ' ')"
 
 [ $failed -eq 0 ] && echo "all install checks passed"
 exit $failed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The context menu: the tree it asks GLUT to build, and what each entry does.
 #include <GL/glut.h>
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool panel: its picture read back from real frames, and its cells.
 #include <GL/glut.h>
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST_F(Panel, LinesAndFrameHangFromTheTopAtEveryHeight) {
     for (int h : {640, 400, 900}) {
         resizeWindow(800, h);
         Frame f = renderFrame();
-        f.savePng("panel-" + std::to_string(h) + ".png");
+        f.savePng(picturePath("panel-" + std::to_string(h) + ".png"));
         for (int row : rowsAt640) {
             int y = h - (640 - row);
             if (y < 0) continue;  // below the bottom edge at this height

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The canvas as pixels: items drawn by a real GL and read back.
 #include <GL/glut.h>
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST_F(Render, EachKindLiesWhereItsCoordinatesPutIt) {
     addItem(5, {150, 400, 250, 400, 250, 500});       // Polygon: open strip
     addItem(6, {300, 450, 400, 450, 400, 550});       // Point Line
     Frame f = renderFrame();
-    f.savePng("kinds.png");
+    f.savePng(picturePath("kinds.png"));
     const struct {
         const char* what;
         int x, y;

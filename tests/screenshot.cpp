@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws a small picture with every kind in several styles, through the same
 // X input as the end-to-end tests, and saves the window as a PNG.
 #include <cstdio>
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
         app.click(1, 450 + 30 * i, 270);
     }
     app.settle(300);
-    app.screenshot(argv[1]);
+    if (!app.screenshot(argv[1])) return 1;
     app.type("q");
     return app.waitExit() == 0 ? 0 : 1;
 }

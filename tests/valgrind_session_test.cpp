@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted session of the real program under valgrind's memcheck, driven
 // through the X server: valgrind ends the program with status 42 if it saw
 // an error that the suppressions (GL driver, X libraries, freeglut) do not cover.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "events.h"
 
 #include <GL/glut.h>
@@ -33,6 +34,9 @@ std::string describe(const Event& e) {
             break;
         case Event::Panel:
             s << "handleMenuMouse(" << e.a << ", height - " << e.b << ")";
+            break;
+        case Event::Frame:
+            s << "display()";
             break;
     }
     return s.str();
@@ -70,6 +74,10 @@ void apply(const Event& e) {
             break;
         case Event::Panel:
             handleMenuMouse(e.a, height - e.b);
+            break;
+        case Event::Frame:
+            drawFrame();
+            glFinish();
             break;
     }
 }
@@ -273,36 +281,45 @@ Event EventSource::outside(bool calm) {
     return {Event::Reshape, 800, 640};
 }
 
-std::vector<Event> decodeEvents(const uint8_t* data, size_t size) {
-    std::vector<Event> events;
+static Event decodeOne(const uint8_t* p) {
     auto coordinate = [](uint8_t lo, uint8_t hi) { return static_cast<int16_t>(lo | hi << 8) % 1200; };
-    for (size_t i = 0; i + 5 <= size; i += 5) {
+    switch (p[0] % 8) {
+        case Event::Mouse:
+            return {Event::Mouse, p[1] % 7, (p[1] >> 3) & 1, coordinate(p[2], p[3] & 0x0f), coordinate(p[4], p[3] >> 4)};
+        case Event::Motion:
+            return {Event::Motion, coordinate(p[1], p[2]), coordinate(p[3], p[4])};
+        case Event::Key:
+            return {Event::Key, p[1]};
+        case Event::Menu:
+            return {Event::Menu, static_cast<int8_t>(p[1]) % 20};
+        case Event::Reshape:
+            return {Event::Reshape, coordinate(p[1], p[2]) & 0x7ff, coordinate(p[3], p[4]) & 0x7ff};
+        case Event::Panel:
+            return {Event::Panel, p[1] % 100 - 3, coordinate(p[2], p[3]) % 600};
+        default:
+            return {Event::Frame};
+    }
+}
+
+std::vector<Event> decodeEvents(const uint8_t* data, size_t size) {
+    constexpr size_t MAXEVENTS = 200000;
+    constexpr int MAXFRAMES = 8;  // a frame of a full store takes a while under the sanitizers
+    std::vector<Event> events;
+    int frames = 0;
+    for (size_t i = 0; i + 5 <= size && events.size() < MAXEVENTS; i += 5) {
         const uint8_t* p = data + i;
-        Event e{static_cast<Event::Kind>(p[0] % 6), 0, 0, 0, 0};
-        switch (e.kind) {
-            case Event::Mouse:
-                e = {Event::Mouse, p[1] % 7, (p[1] >> 3) & 1, coordinate(p[2], p[3] & 0x0f),
-                     coordinate(p[4], p[3] >> 4)};
-                break;
-            case Event::Motion:
-                e = {Event::Motion, coordinate(p[1], p[2]), coordinate(p[3], p[4]), 0, 0};
-                break;
-            case Event::Key:
-                e.a = p[1];
-                break;
-            case Event::Menu:
-                e.a = static_cast<int8_t>(p[1]) % 20;
-                break;
-            case Event::Reshape:
-                e = {Event::Reshape, coordinate(p[1], p[2]) & 0x7ff, coordinate(p[3], p[4]) & 0x7ff, 0, 0};
-                break;
-            case Event::Panel:
-                e = {Event::Panel, p[1] % 100 - 3, coordinate(p[2], p[3]) % 600, 0, 0};
-                break;
+        if (p[0] % 8 == 7) {  // repeat the last 1..4 events up to 1100 times: a thousand clicks, a long drag
+            size_t last = std::min<size_t>(events.size(), 1 + p[1] % 4);
+            int times = 1 + (p[2] | p[3] << 8) % 1100;
+            std::vector<Event> tail(events.end() - last, events.end());
+            for (int k = 0; k < times && events.size() < MAXEVENTS; k++)
+                for (const Event& e : tail)
+                    if (e.kind != Event::Frame) events.push_back(e);
+            continue;
         }
-        // One byte can stand for a long drag: repeat a motion as often as it says.
-        int repeat = e.kind == Event::Motion && (p[0] & 0x80) ? 1 + p[4] * 2 : 1;
-        for (int k = 0; k < repeat; k++) events.push_back(e);
+        Event e = decodeOne(p);
+        if (e.kind == Event::Frame && ++frames > MAXFRAMES) continue;
+        events.push_back(e);
     }
     return events;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input events as data, applied to the program's handlers, with the
 // invariants that no sequence of them may break.
 #pragma once
@@ -10,7 +11,9 @@
 #include "kopelin.h"
 
 struct Event {
-    enum Kind : uint8_t { Mouse, Motion, Key, Menu, Reshape, Panel } kind;
+    // Frame draws the canvas and the panel; only the fuzzer sends it, since
+    // a child of the stream's test shares its parent's X connection.
+    enum Kind : uint8_t { Mouse, Motion, Key, Menu, Reshape, Panel, Frame } kind;
     int a = 0, b = 0, c = 0, d = 0;  // Mouse: button, state, x, y; Motion: x, y; Key: byte; Menu: value;
                                      // Reshape: w, h; Panel: x, rows from the top
 };
@@ -68,7 +71,9 @@ class EventSource {
     Event outside(bool calm);
 };
 
-// Decodes events from raw bytes, as a fuzzer hands them over.
+// Decodes events from raw bytes, as a fuzzer hands them over: five bytes
+// an event, one of which repeats the events before it, so that a few
+// bytes can fill the store or an item.
 std::vector<Event> decodeEvents(const uint8_t* data, size_t size);
 
 // What running a sequence of events from a fresh program came to.

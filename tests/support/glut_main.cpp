@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test entry: one real window for the whole test program.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "harness.h"
 
 #include <GL/freeglut.h>
@@ -96,10 +97,10 @@ Rgb Frame::atPanel(int x, int y) const {
 
 Rgb Frame::at(int x, int y) const { return atPanel(x, h - 1 - y); }
 
-void Frame::savePng(const std::string& path) const {
+bool Frame::savePng(const std::string& path) const {
     std::vector<uint8_t> topDown;
     for (int y = h - 1; y >= 0; y--) topDown.insert(topDown.end(), &rgb[y * w * 3], &rgb[(y + 1) * w * 3]);
-    savePicture(path, w, h, topDown);
+    return savePicture(path, w, h, topDown);
 }
 
 std::string captureStdout(const std::function<void()>& action) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real freeglut window under the test X server, with the program's own
 // callbacks, plus helpers to observe frames, pixels and standard output.
 #pragma once
@@ -29,7 +30,7 @@ struct Frame {
     std::vector<uint8_t> rgb;         // rows bottom-up, as GL reads them
     Rgb at(int x, int y) const;       // window pixels: origin top-left, y down
     Rgb atPanel(int x, int y) const;  // panel units: origin bottom-left, y up
-    void savePng(const std::string& path) const;
+    bool savePng(const std::string& path) const;
 };
 Frame renderFrame();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours as the tests compare them.
 #pragma once
 
@@ -18,6 +19,9 @@ constexpr Rgb WHITE = {255, 255, 255};
 constexpr Rgb BLACK = {0, 0, 0};
 constexpr Rgb PANELBLUE = {217, 217, 255};
 
-// Saves w x h pixels, RGB rows from the top, as a PNG (through ImageMagick's
-// convert; without it the picture stays beside the path as a PPM).
-void savePicture(const std::string& pngPath, int w, int h, const std::vector<uint8_t>& rgbTopDown);
+// Saves w x h pixels, RGB rows from the top, as a PNG; false, with a line on
+// standard error, if it cannot.
+bool savePicture(const std::string& pngPath, int w, int h, const std::vector<uint8_t>& rgbTopDown);
+// Where a test keeps the pictures it saves: `name` in a folder "pictures"
+// beside the test program, in the build tree.
+std::string picturePath(const std::string& name);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a user does with the panel and the menu, through the X server.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xsession.h"
 
 #include <X11/XKBlib.h>
@@ -81,10 +82,11 @@ XSession::XSession(const std::vector<std::string>& args, Output output) {
         if (output == Output::File) dup2(fd, 1);
         if (output == Output::Closed) close(1);
         if (output == Output::BrokenPipe) dup2(lost[1], 1);
-        // KOPELIN_LAUNCHER, words to run the program under (valgrind and its options).
+        // KOPELIN_LAUNCHER, a file of words to run the program under (valgrind and its options).
         std::vector<std::string> words;
-        std::istringstream launcher(getenv("KOPELIN_LAUNCHER") ? getenv("KOPELIN_LAUNCHER") : "");
-        for (std::string w; launcher >> w;) words.push_back(w);
+        std::ifstream launcher(getenv("KOPELIN_LAUNCHER") ? getenv("KOPELIN_LAUNCHER") : "/dev/null");
+        for (std::string w; std::getline(launcher, w);)
+            if (!w.empty()) words.push_back(w);
         words.push_back(kopelinBinary());
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
@@ -96,8 +98,11 @@ XSession::XSession(const std::vector<std::string>& args, Output output) {
     close(fd);
     if (lost[1] >= 0) close(lost[1]);
     // A window of an earlier run may not be gone yet: only a new one will do.
-    for (int i = 0; i < 400 * patience() && !window_; i++) {
+    // A program that ended will show none.
+    for (int i = 0; i < 400 * patience() && !window_ && status_ == -2; i++) {
         window_ = newProgramWindow(dpy_, before);
+        int status = 0;
+        if (!window_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (!window_) sleepMs(10);
     }
     // Input sent before the first frame shows can be lost: wait for the
@@ -241,11 +246,11 @@ void XSession::settle(int ms) {
     sleepMs(ms);
 }
 
-void XSession::screenshot(const std::string& pngPath) {
+bool XSession::screenshot(const std::string& pngPath) {
     int x, y, w, h;
     geometry(&x, &y, &w, &h);
     XImage* img = XGetImage(dpy_, window_, 0, 0, w, h, AllPlanes, ZPixmap);
-    if (!img) return;
+    if (!img) return false;
     std::vector<uint8_t> rgb;
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
@@ -254,7 +259,7 @@ void XSession::screenshot(const std::string& pngPath) {
                        {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
         }
     XDestroyImage(img);
-    savePicture(pngPath, w, h, rgb);
+    return savePicture(pngPath, w, h, rgb);
 }
 
 int XSession::waitExit(int ms) {

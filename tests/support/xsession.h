@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program as a user meets it: a process on the test X server,
 // driven through XTest and watched through the server's own pixels.
 #pragma once
@@ -17,8 +18,8 @@ class XSession {
     // nowhere (the descriptor closed), or a pipe whose reader has gone.
     enum class Output { File, Closed, BrokenPipe };
     // Starts the program with `args` and waits for its window's first frame.
-    // KOPELIN_LAUNCHER names a command to run it under, and KOPELIN_PATIENCE
-    // multiplies every wait for it.
+    // KOPELIN_LAUNCHER names a file that lists a command to run it under, a
+    // word a line, and KOPELIN_PATIENCE multiplies every wait for it.
     explicit XSession(const std::vector<std::string>& args = {}, Output output = Output::File);
     ~XSession();
 
@@ -45,7 +46,7 @@ class XSession {
     // Waits until `done` holds for the window's pixels; false on time-out.
     bool waitFor(const std::function<bool()>& done, int ms = 3000);
     void settle(int ms = 150);
-    void screenshot(const std::string& pngPath);
+    bool screenshot(const std::string& pngPath);
 
     // Waits for the process to end; returns its exit status, or -1 if it
     // did not end in time (it is then killed) or ended by a signal.
