@@ -18,8 +18,12 @@ for dir in build-fuzz build-fuzz-cov; do
 done
 mkdir -p build-fuzz/corpus
 export ASAN_OPTIONS=detect_leaks=0
-(cd build-fuzz && with_xvfb ./tests/fuzz_events -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 corpus)
+# The seeds start the fuzzer at the limits: a Polygon and a Point Line of
+# 500 points, and a full store.
+(cd build-fuzz && with_xvfb ./tests/fuzz_events -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+    corpus ../tests/fuzz_seeds)
 rm -f build-fuzz-cov/*.profraw
-(cd build-fuzz-cov && LLVM_PROFILE_FILE=replay-%p.profraw with_xvfb ./tests/fuzz_events -runs=0 ../build-fuzz/corpus)
+(cd build-fuzz-cov && LLVM_PROFILE_FILE=replay-%p.profraw with_xvfb ./tests/fuzz_events -runs=0 \
+    ../build-fuzz/corpus ../tests/fuzz_seeds)
 llvm-profdata merge -o build-fuzz-cov/replay.profdata build-fuzz-cov/replay-*.profraw
 llvm-cov report build-fuzz-cov/tests/fuzz_events -instr-profile=build-fuzz-cov/replay.profdata src/
