@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Breaks the program on purpose, one plausible fault at a time, and runs the
+# tests against each fault: a fault that no test notices is a test missing.
+# Works in a scratch copy of the tree; the faults are the table below.
+# Usage: scripts/mutate.sh [PATTERN]   (only the faults whose line matches)
+# Prints one line a fault: killed (and by which test) or SURVIVED.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+need_packages $BUILD_PACKAGES $TEST_PACKAGES
+pattern=${1:-}
+
+# Part <TAB> file <TAB> text as it stands <TAB> the fault <TAB> what the fault is.
+# Each text must stand exactly once in its file; ¶ in a field is a line break.
+FAULTS=$(cat <<'TABLE'
+1.1	src/main.cpp	glutInitWindowSize(800, 640);	glutInitWindowSize(800, 641);	window one row taller
+1.1	src/main.cpp	glutInitWindowPosition(10, 10);	glutInitWindowPosition(10, 0);	window at another place
+1.1	src/main.cpp	printf("h: %i, w: %i", height, width);	printf("h: %i, w: %i", width, height);	size line in the wrong order
+1.1	src/main.cpp	printf("h: %i, w: %i", height, width);	printf("h: %i, w: %i\n", height, width);	size line ends the line
+1.1	src/main.cpp	glViewport(PANELWIDTH, 0, width - PANELWIDTH, height);	glViewport(PANELWIDTH - 1, 0, width - PANELWIDTH, height);	canvas viewport a column left
+1.1	src/main.cpp	initTransformation(0, 1, 0, 1);	initTransformation(0, 1, 1, 0);	canvas upside down
+1.1	src/main.cpp	glViewport(0, 0, PANELWIDTH, height);	glViewport(0, 0, PANELWIDTH + 1, height);	panel viewport a column wide
+1.1	src/main.cpp	static bool haveCanvas() { return width > PANELWIDTH && height > 0; }	static bool haveCanvas() { return width >= PANELWIDTH && height > 0; }	canvas of width 0 mapped
+1.1	src/main.cpp	    if (height <= 0) return;  // nothing to see, and no valid projection	    if (height < 0) return;	panel projection at height 0
+1.1	src/main.cpp	    guardStandardStreams();¶    glutInit	    glutInit	standard streams left closed
+1.1	src/main.cpp	    signal(SIGPIPE, SIG_IGN);	    (void)0;	SIGPIPE not ignored
+1.2	src/main.cpp	    *cx = static_cast<double>(x - PANELWIDTH) / (width - PANELWIDTH);	    *cx = static_cast<double>(x - PANELWIDTH + 1) / (width - PANELWIDTH);	canvas x a pixel off
+1.2	src/main.cpp	    *cy = static_cast<double>(height - y) / height;	    *cy = static_cast<double>(height - y - 1) / height;	canvas y a pixel off
+1.2	src/main.cpp	    if (state == GLUT_DOWN && !insideWindow(x, y)) return;	    (void)insideWindow;	presses outside the window act
+1.2	src/main.cpp	return x >= 0 && x < width && y >= 0 && y < height; }	return x >= 0 && x < width && y >= 0 && y <= height; }	a press below the window acts
+1.2	src/main.cpp	    if (x < PANELWIDTH && state == GLUT_DOWN) {	    if (x <= PANELWIDTH && state == GLUT_DOWN) {	column 94 is the panel's
+1.2	src/main.cpp	    bool panelButton = button == GLUT_LEFT_BUTTON || button == GLUT_MIDDLE_BUTTON;	    bool panelButton = button == GLUT_LEFT_BUTTON;	middle button ignored on the panel
+1.2	src/main.cpp	    bool panelButton = button == GLUT_LEFT_BUTTON || button == GLUT_MIDDLE_BUTTON;	    bool panelButton = button >= 0;	wheel steps act on the panel
+1.2	src/main.cpp	        handleFinishDraw(cx, cy);  // the release position does not matter	        if (onCanvas) handleFinishDraw(cx, cy);	release over the panel keeps the drag
+1.2	src/main.cpp	GLUT_DOWN && dragging) {	GLUT_DOWN) {	"point" without a drag
+1.2	src/main.cpp	    if (key == 27 || key == 'q') exit(0);	    if (key == 27 || key == 'q' || key == 'Q') exit(0);	Q quits
+1.2	src/main.cpp	    if (key == 27 || key == 'q') exit(0);	    if (key == 'q') exit(0);	Escape does not quit
+1.2	src/main.cpp	        printf("c press\n");	        printf("c\n");	c line changed
+1.2	src/main.cpp	        if (item && gCurrentObject == 5) appendPoint(item);	        if (item && item->type == 5) appendPoint(item);	c follows the item's kind, not the tool
+1.2	src/main.cpp	    item->coords[item->lastIdx + 1] = item->coords[item->lastIdx - 1];¶}	    item->coords[item->lastIdx + 1] = item->coords[1];¶}	fixed vertex takes the first y
+1.2	src/main.cpp	    if (item->lastIdx >= LASTIDXMAX) return;¶    item->lastIdx += 2;	    if (item->lastIdx > LASTIDXMAX) return;¶    item->lastIdx += 2;	c overfills an item
+1.2	src/main.cpp	    glutPostRedisplay();¶}¶¶// ---------------------------------------------------------------- gestures	}¶¶// ---------------------------------------------------------------- gestures	keys ask for no frame
+1.2	src/main.cpp	    if (itemCt == MAXITEMS) {	    if (itemCt == MAXITEMS - 1) {	store full at 999
+1.2	src/main.cpp	        printf("Can't draw more items; maximum number has been reached.\n");	        printf("Can't draw more items.\n");	full-store message changed
+1.2	src/main.cpp	    item.filled = gFilled;	    item.filled = false;	fill not copied
+1.2	src/main.cpp	    item.color = gCurrentColor;	    item.color = 1;	colour not copied
+1.2	src/main.cpp	    item.lineWidth = gLineWidth;	    item.lineWidth = gLineStripe + 1;	width taken from the pattern
+1.2	src/main.cpp	    item.stripe = gLineStripe;	    item.stripe = 0;	pattern not copied
+1.2	src/main.cpp	    item.coords[1] = item.coords[3] = y;	    item.coords[1] = y;	second point keeps a stale y
+1.2	src/main.cpp	    if (gCurrentObject == 6) {¶        if (item->lastIdx >= LASTIDXMAX) return;	    if (item->type == 6) {¶        if (item->lastIdx >= LASTIDXMAX) return;	motion follows the item's kind, not the tool
+1.2	src/main.cpp	        if (item->lastIdx >= LASTIDXMAX) return;¶        item->lastIdx += 2;¶    } else	        if (item->lastIdx > LASTIDXMAX) return;¶        item->lastIdx += 2;¶    } else	Point Line overfills an item
+1.2	src/main.cpp	        x = std::fabs(item->coords[0] - x);	        x = item->coords[0] - x;	signed x radius
+1.2	src/main.cpp	        y = std::fabs(item->coords[1] - y);	        y = std::fabs(item->coords[0] - y);	y radius from the centre's x
+1.2	src/main.cpp	        dragMoved = true;¶        moveLastPoint(item, x, y);¶    }¶    glutPostRedisplay();	        dragMoved = true;¶        moveLastPoint(item, x, y);¶    }	motion asks for no frame
+1.2	src/main.cpp	        dragMoved = true;¶        moveLastPoint(item, x, y);	        dragMoved = true;¶        item->color = gCurrentColor;¶        moveLastPoint(item, x, y);	colour chosen in a drag recolours it
+1.2	src/main.cpp	    return !dragMoved && gCurrentObject != 6 && item.type >= 2 && item.type <= 5;	    return gCurrentObject != 6 && item.type >= 2 && item.type <= 5;	every shape taken back
+1.2	src/main.cpp	    return !dragMoved && gCurrentObject != 6 && item.type >= 2 && item.type <= 5;	    return !dragMoved && item.type != 6 && item.type >= 2 && item.type <= 5;	release test follows the kind, not the tool
+1.2	src/main.cpp	    return !dragMoved && gCurrentObject != 6 && item.type >= 2 && item.type <= 5;	    return !dragMoved && gCurrentObject != 6 && item.type >= 1 && item.type <= 5;	a clicked Point taken back
+1.2	src/main.cpp	    Item* item = dragItem();¶    if (item && clickedShape(*item)) itemCt--;	    Item* item = itemCt > 0 ? &items[itemCt - 1] : nullptr;¶    if (item && clickedShape(*item)) itemCt--;	release test on the newest item
+1.2	src/main.cpp	    dragIdx = -1;¶    glutPostRedisplay();	    dragIdx = -1;	release asks for no frame
+1.2	src/main.cpp	return dragging && dragIdx == itemCt - 1 ? &items[dragIdx] : nullptr; }	return dragging && itemCt > 0 ? &items[itemCt - 1] : nullptr; }	gestures on the newest item
+1.3	src/colors.cpp	{192, 128, 0}, 	{192, 128, 1}, 	colour 7 off by one
+1.3	src/colors.cpp	        GLubyte blue = static_cast<GLubyte>(rand() % 256);¶        GLubyte green = static_cast<GLubyte>(rand() % 256);¶        GLubyte red = static_cast<GLubyte>(rand() % 256);	        GLubyte red = static_cast<GLubyte>(rand() % 256);¶        GLubyte green = static_cast<GLubyte>(rand() % 256);¶        GLubyte blue = static_cast<GLubyte>(rand() % 256);	random colour drawn red first
+1.3	src/colors.cpp	    if (index < 0 || index > 16) return;	    if (index < 0 || index > 16) {¶        glColor3ub(0, 0, 0);¶        return;¶    }	unknown colour paints black
+1.3	src/colors.cpp	#include "kopelin.h"	#include "kopelin.h"¶static int seeded = (srand(1), 0);	generator seeded
+1.3	src/stripes.cpp	0xFFFF, 0x0036,	0xFFFF, 0x0066,	pattern 1 wrong
+1.3	src/stripes.cpp	glLineStipple(1, stripePatterns[index]);	glLineStipple(2, stripePatterns[index]);	pattern stretched
+1.3	src/stripes.cpp	    glEnable(GL_LINE_STIPPLE);	    if (index >= 0 && index <= 8) glEnable(GL_LINE_STIPPLE);	unknown pattern leaves stipple off
+1.3	src/stripes.cpp	void glDisableStripes() { glDisable(GL_LINE_STIPPLE); }	void glDisableStripes() {}	stipple never disabled
+1.3	src/main.cpp	    glPointSize(static_cast<float>(item.lineWidth));	    glPointSize(1);	points ignore the width
+1.3	src/main.cpp	    glLineWidth(static_cast<float>(item.lineWidth));	    glLineWidth(static_cast<float>(item.lineWidth) + 1);	lines a pixel wider
+1.3	src/main.cpp	        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);¶        glEnable(GL_LINE_SMOOTH);	        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);	smoothing never on
+1.3	src/main.cpp	        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);¶        glEnable(GL_LINE_SMOOTH);	        glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);¶        glEnable(GL_LINE_SMOOTH);	fastest smoothing
+1.3	src/main.cpp	    } else {¶        glDisable(GL_LINE_SMOOTH);¶    }	    }	smoothing never off
+1.3	src/main.cpp	    for (int j = 0; j < 22; j++) {¶        float angle = static_cast<float>(j * 6.2831853071796 / 22);	    for (int j = 0; j < 21; j++) {¶        float angle = static_cast<float>(j * 6.2831853071796 / 21);	ellipse of 21 vertices
+1.3	src/main.cpp	        vertex(x0 + rx * std::cos(angle), y0 + ry * std::sin(angle));	        vertex(x0 + rx * std::cos(angle), y0 + ry * std::cos(angle));	ellipse with cos for y
+1.3	src/main.cpp	    {GL_LINE_STRIP, GL_LINE_STRIP, allPoints},  // 5 Polygon	    {GL_LINE_LOOP, GL_LINE_LOOP, allPoints},  // 5 Polygon	Polygon closed
+1.3	src/main.cpp	    {GL_LINE_STRIP, GL_LINE_STRIP, allPoints},  // 5 Polygon	    {GL_LINES, GL_LINES, pointPairs},  // 5 Polygon	Polygon pattern restarts at corners
+1.3	src/main.cpp	    {GL_LINES, GL_LINES, pointPairs},           // 6 Point Line	    {GL_LINE_STRIP, GL_LINE_STRIP, allPoints},  // 6 Point Line	Point Line pattern runs on
+1.3	src/main.cpp	    {GL_LINE_LOOP, GL_POLYGON, rectangle},      // 4 Square	    {GL_LINE_LOOP, GL_LINE_LOOP, rectangle},      // 4 Square	filled Square outlined
+1.3	src/main.cpp	    {GL_LINE_LOOP, GL_POLYGON, ellipse},        // 3 Circle	    {GL_POLYGON, GL_LINE_LOOP, ellipse},        // 3 Circle	Circle fill inverted
+1.3	src/main.cpp	    vertex(x1, y0);¶    vertex(x1, y1);	    vertex(x1, y1);¶    vertex(x1, y0);	Square's corners out of order
+1.3	src/main.cpp	    for (int i = 0; i < itemCt; i++) drawItem(items[i]);	    for (int i = 1; i < itemCt; i++) drawItem(items[i]);	first item not drawn
+1.3	src/main.cpp	    for (int i = 0; i < itemCt; i++) drawItem(items[i]);	    for (int i = itemCt - 1; i >= 0; i--) drawItem(items[i]);	items drawn newest first
+2.1	src/draw.cpp	    glColor3f(0.85f, 0.85f, 1.0f);	    glColor3f(0.8f, 0.85f, 1.0f);	background off
+2.1	src/draw.cpp	static int separatorOf(int row) { return panelRows[row].bottom + 1; }	static int separatorOf(int row) { return panelRows[row].bottom; }	separators a row high
+2.1	src/draw.cpp	        auto x = static_cast<float>(grid.firstX + j * grid.pitch);	        auto x = static_cast<float>(grid.firstX + j * grid.pitch + 1);	grid columns a pixel right
+2.1	src/draw.cpp	    segment(47, fromTop(gridBottom), 47, fromTop(415));	    segment(48, fromTop(gridBottom), 48, fromTop(415));	divider a pixel right
+2.1	src/draw.cpp	    segment(47, fromTop(gridBottom), 47, fromTop(415));	    segment(47, fromTop(gridBottom), 47, fromTop(461));	divider runs through the widths
+2.1	src/draw.cpp	    segment(93, 1, 93, top);	    segment(92, 1, 92, top);	right frame a pixel left
+2.1	src/draw.cpp	{"RND", 2, 215, 25}	{"RND", 2, 215, 30}	RND label larger
+2.1	src/draw.cpp	{"OUT", 48, 400, 25}	{"OUT", 50, 400, 25}	OUT label moved
+2.1	src/draw.cpp	{"Undo", 16, 79, 30}	{"Undo", 16, 75, 30}	Undo label higher
+2.1	src/draw.cpp	    const double s = size / 153;	    const double s = size / 150;	stroke font scaled wrong
+2.1	src/draw.cpp	y - size * 1.15 * line	y - size * 1.2 * line	line spacing wrong
+2.1	src/draw.cpp	            glVertex2i(x, y + 21);¶            glVertex2i(x + 21, y + 21);	            glVertex2i(x, y + 20);¶            glVertex2i(x + 21, y + 20);	swatches a row short
+2.1	src/draw.cpp	    glLineWidth(1);¶    for (const Label	    glLineWidth(2);¶    for (const Label	labels drawn bold
+2.1	src/draw.cpp	    glPointSize(1);	    glPointSize(2);	Point icon dots larger
+2.1	src/draw.cpp	    glEnable(GL_LINE_SMOOTH);¶    glLineWidth(3);	    glLineWidth(3);	Line and Circle icons not smoothed
+2.1	src/draw.cpp	    drawCircleIcon();¶    glDisable(GL_LINE_SMOOTH);	    drawCircleIcon();	Square and Polygon icons smoothed
+2.1	src/draw.cpp	(24 + 17 * std::cos	(24 + 16 * std::cos	Circle icon narrower
+2.1	src/draw.cpp	    drawVertices(GL_POLYGON, squareIcon);	    drawVertices(GL_LINE_LOOP, squareIcon);	Square icon hollow
+2.1	src/draw.cpp	    glPointSize(2);¶    drawVertices(GL_POINTS, pointLineIcon);	    drawVertices(GL_POINTS, pointLineIcon);	Point Line icon dots small
+2.1	src/draw.cpp	fromTop(k == 0 ? 450 : 451)	fromTop(451)	first width sample full length
+2.1	src/draw.cpp	    glLineWidth(4);¶    for (int k = 0; k < patterns.count; k++) {	    glLineWidth(3);¶    for (int k = 0; k < patterns.count; k++) {	pattern samples narrower
+2.1	src/draw.cpp	        auto x = static_cast<float>(cellCentre(patterns, k) + 1);	        auto x = static_cast<float>(cellCentre(patterns, k));	pattern samples a pixel left
+2.1	src/draw.cpp	void drawMenu() {¶    glDisableStripes();	void drawMenu() {	panel not cleared of the items' stipple
+2.1	src/draw.cpp	    glDisableStripes();¶    glDisable(GL_LINE_SMOOTH);¶    glColor3f	    glDisableStripes();¶    glColor3f	panel not cleared of the items' smoothing
+2.1	src/draw.cpp	    drawSamples();¶    glDisableStripes();	    drawSamples();	stipple left on after the panel
+2.2	src/main.cpp	    {46, anyX, clearItems, 0, 0},             // Clear	    {45, anyX, clearItems, 0, 0},             // Clear	Clear row a pixel short
+2.2	src/main.cpp	    {92, anyX, undoFromPanel, 0, 0},          // Undo	    {93, anyX, undoFromPanel, 0, 0},          // Undo	Undo row a pixel long
+2.2	src/main.cpp	static constexpr PanelCells colorCells = {1, 22, 23, 4};	static constexpr PanelCells colorCells = {1, 23, 23, 4};	colour cells without gaps
+2.2	src/main.cpp	    {230, leftHalf, chooseColor, 0, 0},       // RND	    {230, halves, chooseColor, 0, 0},       // RND	RND in both halves
+2.2	src/main.cpp	    {322, halves, chooseKind, 3, 1},          // Circle, Square	    {322, halves, chooseKind, 4, -1},          // Circle, Square	Circle and Square swapped
+2.2	src/main.cpp	    {414, halves, chooseFilled, 1, -1},       // FILL, OUT	    {414, halves, chooseFilled, 0, 1},       // FILL, OUT	FILL and OUT swapped
+2.2	src/main.cpp	    {460, sampleCells, chooseWidth, 1, 1},    // widths 1..9	    {460, sampleCells, chooseWidth, 0, 1},    // widths 1..9	widths off by one
+2.2	src/main.cpp	static constexpr PanelCells sampleCells = {2, 7, 10, 9};	static constexpr PanelCells sampleCells = {2, 8, 10, 9};	sample cells a pixel wide
+2.2	src/main.cpp	    if (itemCt == 0) return;¶    itemCt--;	    if (itemCt == 0) {¶        glutPostRedisplay();¶        return;¶    }¶    itemCt--;	Undo on nothing asks for a frame
+2.2	src/main.cpp	    itemCt = 0;¶    glutPostRedisplay();	    itemCt = 0;	Clear asks for no frame
+2.2	src/main.cpp	offset % c.pitch >= c.width) return -1;	offset % c.pitch > c.width) return -1;	gap columns select
+3.1	src/menu.cpp	{"Point Line", 6, nullptr, 0}	{"Pointline", 6, nullptr, 0}	entry label changed
+3.1	src/menu.cpp	{"Undo", 14, nullptr, 0}	{"Undo", 13, nullptr, 0}	Undo entry sends No
+3.1	src/menu.cpp	        gOutlineSmooth = value == 10;	        gOutlineSmooth = value == 11;	Enable and Disable swapped
+3.1	src/menu.cpp	        gOutlineSmooth = value == 10;¶        glutPostRedisplay();	        gOutlineSmooth = value == 10;	smoothing asks for no frame
+3.1	src/menu.cpp	        gFilled = value == 12;	        gFilled = value == 13;	Yes and No swapped
+3.1	src/menu.cpp	        exit(0);	        exit(1);	Quit fails
+3.1	src/menu.cpp	glutAttachMenu(GLUT_RIGHT_BUTTON);	glutAttachMenu(GLUT_MIDDLE_BUTTON);	menu on the middle button
+3.1	src/menu.cpp	    if (value >= 1 && value <= 6) {	    if (value >= 1 && value <= 5) {	Point Line not chosen
+3.1	src/menu.cpp	{"", -1, nullptr, 0}	{"", 0, nullptr, 0}	blank entry's value
+TABLE
+)
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$scratch"
+cp -r "$scratch" "$scratch.pristine" && trap 'rm -rf "$scratch" "$scratch.pristine"' EXIT
+build="$scratch/build"
+echo "building the scratch copy..."
+cmake -S "$scratch" -B "$build" -DKOPELIN_TESTS=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+
+# The tests, fastest first; a mutant that survives them all is put to e2e_test.
+TESTS="canvas_test render_test panel_test menu_test event_stream_test e2e_test"
+
+# Replaces the one place FROM stands in FILE with TO; fails if it does not stand there once.
+apply() {
+    FROM=$2 TO=$3 perl -0pi -e '
+        my ($from, $to) = ($ENV{FROM}, $ENV{TO});
+        s/\xC2\xB6/\n/g for $from, $to;
+        my $n = () = /\Q$from\E/g;
+        exit 3 unless $n == 1;
+        s/\Q$from\E/$to/;' "$1"
+}
+
+judge() {  # prints the first test that fails, or nothing
+    local t
+    for t in $TESTS; do
+        if ! (cd "$build/tests" && KOPELIN_BINARY="$build/kopelin" KOPELIN_EVENTS=300000 \
+            ASAN_OPTIONS=detect_leaks=0 timeout 300 "./$t" >"$scratch/log" 2>&1); then
+            echo "$t"
+            return
+        fi
+    done
+}
+
+run() {
+    local part file from to what verdict killer
+    local killed=0 survived=0 broken=0
+    while IFS=$'\t' read -r part file from to what; do
+        [ -n "$part" ] || continue
+        [ -z "$pattern" ] || [[ "$part $file $what" == *$pattern* ]] || continue
+        if ! apply "$scratch/$file" "$from" "$to"; then
+            verdict="TABLE: the text is not in $file once"
+            broken=$((broken + 1))
+        elif ! cmake --build "$build" -j"$(nproc)" >"$scratch/log" 2>&1; then
+            verdict="killed by the compiler"
+            killed=$((killed + 1))
+        else
+            killer=$(judge)
+            if [ -n "$killer" ]; then
+                verdict="killed by $killer"
+                killed=$((killed + 1))
+            else
+                verdict="SURVIVED"
+                survived=$((survived + 1))
+            fi
+        fi
+        printf '%-4s %-48s %s\n' "$part" "$what" "$verdict"
+        cp -p "$scratch.pristine/$file" "$scratch/$file"
+        touch "$scratch/$file"
+    done <<<"$FAULTS"
+    cmake --build "$build" -j"$(nproc)" >/dev/null
+    echo "$killed killed, $survived survived, $broken not applied"
+}
+with_xvfb run
