@@ -66,6 +66,10 @@ TEST_F(Canvas, EachKindStoresThePointsItsGestureGives) {
         {"Circle holds centre and radii", 3, {press, {Step::Move, XRIGHT, YQUARTER}, release}, {.5, .5, .5, .25}},
         {"Circle mirrored gives the same radii", 3, {press, {Step::Move, X0, Y3Q}, release}, {.5, .5, .5, .25}},
         {"Square", 4, {press, {Step::Move, X0, YTOP}, release}, {.5, .5, 0, 1}},
+        {"Polygon: a vertex fixed by c stays where the pointer was",
+         5,
+         {press, {Step::Move, XRIGHT, YQUARTER}, c, release},
+         {.5, .5, 1, .75, 1, .75}},
         {"Polygon vertices fixed by c",
          5,
          {press, {Step::Move, XRIGHT, YQUARTER}, c, {Step::Move, X0, YTOP}, c, {Step::Move, XHALF, Y3Q}, release},
@@ -140,6 +144,38 @@ TEST_F(Canvas, ToolChangedDuringADragChangesHowMotionActsNotTheKind) {
         << "Point Line appended a point, then Circle wrote radii into it";
 }
 
+// The c key and the release test look at the tool in hand, not at the kind
+// the item was started as.
+TEST_F(Canvas, CAndTheReleaseFollowTheToolInHand) {
+    const struct {
+        const char* name;
+        int startTool, laterTool;
+        bool move;
+        int keptItems, lastIdx;
+    } cases[] = {
+        {"c with the Polygon tool in a Line drag appends", 2, 5, true, 1, 4},
+        {"c with the Line tool in a Polygon drag appends nothing", 5, 2, true, 1, 2},
+        {"a Line click released with the Point Line tool stays", 2, 6, false, 1, 2},
+        {"a Point Line click released with the Line tool stays", 6, 2, false, 1, 2},
+        {"a Polygon click released with the Square tool goes", 5, 4, false, 0, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        resetDrawing();
+        gCurrentObject = k.startTool;
+        mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, XHALF, YHALF);
+        if (k.move) motion(XRIGHT, YQUARTER);
+        gCurrentObject = k.laterTool;
+        captureStdout([] { keyboard('c', 0, 0); });
+        mouse(GLUT_LEFT_BUTTON, GLUT_UP, XHALF, YHALF);
+        ASSERT_EQ(itemCt, k.keptItems);
+        if (k.keptItems) {
+            EXPECT_EQ(items[0].type, k.startTool);
+            EXPECT_EQ(items[0].lastIdx, k.lastIdx);
+        }
+    }
+}
+
 TEST_F(Canvas, TheStoreHoldsAThousandItemsAndSaysSoWhenFull) {
     gCurrentObject = 1;
     for (int i = 0; i < MAXITEMS; i++) {
@@ -164,50 +200,62 @@ TEST_F(Canvas, TheStoreHoldsAThousandItemsAndSaysSoWhenFull) {
     EXPECT_EQ(items[MAXITEMS - 1].coords[0], 0.5);
 }
 
+// Starts a Line drag at the canvas's centre, outside what a case measures.
+void startDrag() {
+    captureStdout([] { mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, XHALF, YHALF); });
+    pumpEvents();
+}
+
 TEST_F(Canvas, MiddleButtonAndCKeyPrintTheirLines) {
     struct Case {
         const char* name;
+        bool inDrag;  // each case starts afresh, in a drag of its own or none
         std::function<void()> act;
         const char* printed;
     };
     const std::vector<Case> cases = {
-        {"middle press on the canvas, no drag", [] { mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, XHALF, YHALF); }, ""},
-        {"c without a drag", [] { keyboard('c', 0, 0); }, "c press\n"},
-        {"upper-case C", [] { keyboard('C', 0, 0); }, ""},
-        {"middle press on the canvas in a drag",
+        {"middle press on the canvas, no drag", false, [] { mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, XHALF, YHALF); }, ""},
+        {"c without a drag", false, [] { keyboard('c', 0, 0); }, "c press\n"},
+        {"upper-case C", false, [] { keyboard('C', 0, 0); }, ""},
+        {"middle press and release on the canvas in a drag", true,
          [] {
-             mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, XHALF, YHALF);
              mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, XRIGHT - 1, YHALF);
              mouse(GLUT_MIDDLE_BUTTON, GLUT_UP, XRIGHT - 1, YHALF);
          },
          "point\n"},
-        {"c in a Line drag", [] { keyboard('c', 0, 0); }, "c press\n"},
-        {"middle press on the panel in a drag is a panel press", [] { mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 50, 600); },
-         ""},
+        {"c in a Line drag", true, [] { keyboard('c', 0, 0); }, "c press\n"},
+        {"middle press on the panel in a drag is a panel press", true,
+         [] { mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 50, 600); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        resetDrawing();
+        if (c.inDrag) startDrag();
         EXPECT_EQ(captureStdout(c.act), c.printed);
+        if (c.inDrag) {
+            EXPECT_EQ(items[0].lastIdx, 2) << "c and the middle button append nothing to a Line";
+        }
     }
-    EXPECT_EQ(items[0].lastIdx, 2) << "c with the Line tool appends nothing";
 }
 
 TEST_F(Canvas, FramesAreAskedForExactlyWhereTheScreenChanges) {
     struct Case {
         const char* name;
+        bool inDrag;  // each case starts afresh, in a drag of its own or none
         std::function<void()> act;
         int frames;
     };
     const std::vector<Case> cases = {
-        {"motion without a drag", [] { motion(XHALF, YHALF); }, 0},
-        {"left release without a drag", [] { mouse(GLUT_LEFT_BUTTON, GLUT_UP, XHALF, YHALF); }, 0},
-        {"a press that starts an item", [] { mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, XHALF, YHALF); }, 0},
-        {"motion in a drag", [] { motion(XRIGHT, YQUARTER); }, 1},
-        {"middle press in a drag", [] { mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, XHALF, YHALF); }, 0},
-        {"a key", [] { keyboard('x', 0, 0); }, 1},
-        {"c", [] { keyboard('c', 0, 0); }, 1},
-        {"the release that ends the drag", [] { mouse(GLUT_LEFT_BUTTON, GLUT_UP, XHALF, YHALF); }, 1},
-        {"a refused press on a full store",
+        {"motion without a drag", false, [] { motion(XHALF, YHALF); }, 0},
+        {"left release without a drag", false, [] { mouse(GLUT_LEFT_BUTTON, GLUT_UP, XHALF, YHALF); }, 0},
+        {"a press that starts an item", false, [] { mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, XHALF, YHALF); }, 0},
+        {"a key without a drag", false, [] { keyboard('x', 0, 0); }, 1},
+        {"motion in a drag", true, [] { motion(XRIGHT, YQUARTER); }, 1},
+        {"middle press in a drag", true, [] { mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, XHALF, YHALF); }, 0},
+        {"a key in a drag", true, [] { keyboard('x', 0, 0); }, 1},
+        {"c in a drag", true, [] { keyboard('c', 0, 0); }, 1},
+        {"the release that ends the drag", true, [] { mouse(GLUT_LEFT_BUTTON, GLUT_UP, XHALF, YHALF); }, 1},
+        {"a refused press on a full store", false,
          [] {
              itemCt = MAXITEMS;
              mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, XHALF, YHALF);
@@ -215,6 +263,8 @@ TEST_F(Canvas, FramesAreAskedForExactlyWhereTheScreenChanges) {
          0},
     };
     for (const Case& c : cases) {
+        resetDrawing();
+        if (c.inDrag) startDrag();
         int frames = 0;
         captureStdout([&] { frames = framesAfter(c.act); });
         EXPECT_EQ(frames, c.frames) << c.name;

@@ -3,7 +3,9 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "harness.h"
@@ -39,6 +41,17 @@ Item& addItem(int type, std::vector<int> pixels, int color = 1, int lineWidth = 
 #define EXPECT_PIXEL(frame, x, y, expected)                                                              \
     EXPECT_EQ((frame).at(x, y), expected) << "at window pixel (" << (x) << ", " << (y) << "): expected " \
                                           << describe(expected) << ", observed " << describe((frame).at(x, y))
+
+// First in this program, before any test seeds the generator itself: the
+// random colour draws from the sequence an unseeded generator gives, the
+// same in every run (the one srand(1) starts).
+TEST_F(Render, TheRandomColourComesFromAnUnseededGenerator) {
+    addItem(4, {200, 200, 300, 300}, 0, 1, 0, true);
+    Frame f = renderFrame();
+    srand(1);
+    int blue = rand() % 256, green = rand() % 256, red = rand() % 256;
+    EXPECT_PIXEL(f, 250, 250, (Rgb{red, green, blue}));
+}
 
 TEST_F(Render, AnEmptyDrawingIsAWhiteCanvas) {
     Frame f = renderFrame();
@@ -162,13 +175,20 @@ TEST_F(Render, PatternsPutOnAndOffPixelsAlongALine) {
     }
 }
 
-TEST_F(Render, ClippedGeometryStaysOffThePanel) {
+// Without the panel over it, so that what the clipping leaves shows: the
+// items alone, in the canvas's viewport, on white.
+TEST_F(Render, GeometryOffTheCanvasIsClippedAtItsEdges) {
     gOutlineSmooth = false;
     Item& line = addItem(2, {0, 0, 0, 0}, 1, 9);
     line.coords[0] = -0.5, line.coords[1] = 0.5, line.coords[2] = 0.5, line.coords[3] = 0.5;
-    Frame f = renderFrame();
+    Item& tall = addItem(4, {0, 0, 0, 0}, 3, 1, 0, true);
+    tall.coords[0] = -0.2, tall.coords[1] = 0.1, tall.coords[2] = 0.1, tall.coords[3] = 0.2;
+    Frame f = renderFrame(false);
     EXPECT_PIXEL(f, 94, 320, RED);
-    EXPECT_PIXEL(f, 60, 320, PANELBLUE);
+    EXPECT_PIXEL(f, 93, 320, WHITE);
+    EXPECT_PIXEL(f, 60, 320, WHITE);
+    EXPECT_PIXEL(f, 94, 550, (Rgb{0, 0, 255}));
+    EXPECT_PIXEL(f, 93, 550, WHITE);
 }
 
 TEST_F(Render, StyleFunctionsSetGlState) {
@@ -205,6 +225,82 @@ TEST_F(Render, StyleFunctionsSetGlState) {
         glChangeColor(bad);
         EXPECT_EQ(colour(), (Rgb{241, 143, 56})) << "index " << bad << " keeps the colour";
     }
+}
+
+// Each item keeps the width and pattern it was started with, whatever the
+// settings say when it is drawn.
+TEST_F(Render, ItemsAreDrawnInTheirOwnStoredStyle) {
+    gOutlineSmooth = false;
+    gCurrentColor = 3, gLineWidth = 9, gLineStripe = 5, gFilled = true;
+    addItem(2, {150, 100, 500, 100});              // red, 1 pixel, solid
+    addItem(6, {150, 200, 300, 200, 500, 200}, 1, 5);  // red, 5 pixels, solid
+    addItem(4, {600, 100, 700, 200});              // an outlined Square
+    Frame f = renderFrame();
+    EXPECT_PIXEL(f, 300, 100, RED);
+    EXPECT_PIXEL(f, 300, 99, WHITE);
+    EXPECT_PIXEL(f, 300, 101, WHITE);
+    for (int x = 150; x < 500; x += 7) EXPECT_PIXEL(f, x, 100, RED);  // no pattern
+    EXPECT_PIXEL(f, 400, 198, RED);
+    EXPECT_PIXEL(f, 400, 202, RED);
+    EXPECT_PIXEL(f, 400, 203, WHITE);
+    EXPECT_PIXEL(f, 650, 150, WHITE);  // not filled
+}
+
+// Pattern 1 (.xx.xx..........) along one row: a Polygon's runs on through
+// its corners, a Point Line's starts afresh at each of its points.
+TEST_F(Render, PolygonPatternsRunOnAndPointLinePatternsRestart) {
+    gOutlineSmooth = false;
+    const std::vector<int> points = {150, 300, 160, 300, 171, 300, 205, 300};
+    addItem(5, points, 1, 1, 1);
+    Item& pointLine = addItem(6, points, 1, 1, 1);
+    for (int i = 1; i < 8; i += 2) pointLine.coords[i] = canvasY(400);
+    Frame f = renderFrame();
+    auto along = [&](int y) {
+        std::string s;
+        for (int x = 150; x < 205; x++) s += f.at(x, y) == RED ? 'x' : f.at(x, y) == WHITE ? '.' : '?';
+        return s;
+    };
+    auto expected = [](std::vector<int> starts) {
+        std::string s;
+        for (int x = 150; x < 205; x++) {
+            int start = 150;
+            for (int at : starts) start = x >= at ? at : start;
+            s += (0x0036 >> ((x - start) % 16)) & 1 ? 'x' : '.';
+        }
+        return s;
+    };
+    EXPECT_EQ(along(300), expected({150})) << "the Polygon along window row 300";
+    EXPECT_EQ(along(400), expected({150, 160, 171})) << "the Point Line along window row 400";
+}
+
+// The outline of an ellipse, pixel for pixel, against its 22 vertices
+// computed here and drawn straight through the GL.
+TEST_F(Render, AnEllipseIsTheLoopOfItsTwentyTwoVertices) {
+    gOutlineSmooth = false;
+    Item& e = addItem(3, {420, 330, 0, 0});
+    e.coords[2] = 250.0 / 706, e.coords[3] = 230.0 / 640;
+    Frame program = renderFrame(false);
+    itemCt = 0;
+    Frame reference = renderFrame(false, [&] {
+        glColor3ub(255, 0, 0);
+        glLineWidth(1);
+        glDisable(GL_LINE_STIPPLE);
+        glBegin(GL_LINE_LOOP);
+        for (int j = 0; j < 22; j++) {
+            float a = static_cast<float>(j * 6.2831853071796 / 22);
+            glVertex2f(static_cast<float>(e.coords[0] + e.coords[2] * std::cos(a)),
+                       static_cast<float>(e.coords[1] + e.coords[3] * std::sin(a)));
+        }
+        glEnd();
+    });
+    int differ = 0, red = 0;
+    for (int y = 0; y < 640; y++)
+        for (int x = 0; x < 800; x++) {
+            differ += program.at(x, y) != reference.at(x, y);
+            red += reference.at(x, y) == RED;
+        }
+    EXPECT_GT(red, 1000);
+    EXPECT_EQ(differ, 0) << "pixels where the ellipse differs from the loop of its 22 vertices";
 }
 
 }  // namespace

@@ -76,8 +76,18 @@ void resetDrawing() {
     }
 }
 
-Frame renderFrame() {
-    drawFrame();
+Frame renderFrame(bool withPanel, const std::function<void()>& extra) {
+    if (withPanel) {
+        drawFrame();
+    } else {
+        glViewport(0, 0, width, height);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glViewport(PANELWIDTH, 0, width - PANELWIDTH, height);
+        initTransformation(0, 1, 0, 1);
+        drawItems();
+    }
+    if (extra) extra();
     glFinish();
     Frame f;
     f.w = glutGet(GLUT_WINDOW_WIDTH);

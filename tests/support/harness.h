@@ -32,7 +32,9 @@ struct Frame {
     Rgb atPanel(int x, int y) const;  // panel units: origin bottom-left, y up
     bool savePng(const std::string& path) const;
 };
-Frame renderFrame();
+// Without the panel, the canvas's items alone on white, so that what the
+// panel would cover shows; `extra` draws after them in canvas coordinates.
+Frame renderFrame(bool withPanel = true, const std::function<void()>& extra = nullptr);
 
 // Standard output written while `action` runs.
 std::string captureStdout(const std::function<void()>& action);
