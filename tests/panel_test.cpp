@@ -3,7 +3,9 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,25 @@ TEST_F(Panel, LinesAndFrameHangFromTheTopAtEveryHeight) {
     }
 }
 
+// A line 2 pixels wide at x covers the columns x - 1 and x.
+TEST_F(Panel, GridColumnsAndTheDividerStandOnTheirColumns) {
+    Frame f = renderFrame();
+    for (int depth : {95, 104, 120, 150, 175, 183}) {
+        SCOPED_TRACE("colour grid, " + std::to_string(depth) + " rows from the top");
+        for (int x : {23, 24, 46, 47, 69, 70}) EXPECT_PANEL_PIXEL(f, x, 640 - depth, BLACK);
+        for (int x : {22, 25, 45, 48, 68, 71}) EXPECT_NE(f.atPanel(x, 640 - depth), BLACK) << "at x " << x;
+    }
+    for (int depth : {200, 240, 300, 345, 380, 410}) {
+        SCOPED_TRACE("two-half rows, " + std::to_string(depth) + " rows from the top");
+        for (int x : {46, 47}) EXPECT_PANEL_PIXEL(f, x, 640 - depth, BLACK);
+        for (int x : {45, 48}) EXPECT_PANEL_PIXEL(f, x, 640 - depth, PANELBLUE);
+    }
+    for (int depth : {419, 422, 455, 458}) {
+        SCOPED_TRACE("the width row, clear of its samples, " + std::to_string(depth) + " rows from the top");
+        for (int x : {46, 47}) EXPECT_PANEL_PIXEL(f, x, 640 - depth, PANELBLUE);
+    }
+}
+
 TEST_F(Panel, SwatchesShowTheSixteenColours) {
     const Rgb colours[16] = {{255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0},
                              {255, 0, 255},   {0, 255, 255},   {192, 128, 0},   {128, 192, 0},
@@ -92,6 +113,71 @@ TEST_F(Panel, EveryLabelDrawsInsideItsOwnCell) {
     for (int y = 0; y < f.h; y++)
         for (int x = PANELWIDTH; x < f.w; x++) outside += f.atPanel(x, y) != WHITE;
     EXPECT_EQ(outside, 0) << "the panel drew on the canvas";
+}
+
+// The icons against their vertices drawn here straight through the GL, in
+// the state each is drawn in: the Line and Circle icons smoothed (which,
+// with blending off, changes which pixels a line covers), the Square and
+// Polygon icons not.
+TEST_F(Panel, IconsMatchTheirVerticesAndSmoothing) {
+    const int H = 640;
+    auto v = [&](int x, int d) { glVertex2f(static_cast<float>(x), static_cast<float>(H - d)); };
+    const struct {
+        const char* icon;
+        int x0, x1, d0, d1;  // the icon's box, columns and rows down from the top
+        std::function<void()> draw;
+    } icons[] = {
+        {"Line", 50, 90, 234, 273,
+         [&] {
+             glEnable(GL_LINE_SMOOTH);
+             glLineWidth(3);
+             glBegin(GL_LINES);
+             v(54, 238), v(85, 269);
+             glEnd();
+         }},
+        {"Circle", 4, 44, 280, 320,
+         [&] {
+             glEnable(GL_LINE_SMOOTH);
+             glLineWidth(2);
+             glBegin(GL_LINE_LOOP);
+             for (int i = 0; i < 22; i++) {
+                 double a = static_cast<float>(i * 6.2831853071796 / 22);
+                 glVertex2f(static_cast<float>(24 + 17 * std::cos(a)), static_cast<float>(H - 300 + 17 * std::sin(a)));
+             }
+             glEnd();
+         }},
+        {"Square", 50, 90, 280, 320,
+         [&] {
+             glBegin(GL_POLYGON);
+             v(54, 284), v(54, 316), v(86, 316), v(86, 284);
+             glEnd();
+         }},
+        {"Polygon", 4, 44, 326, 366,
+         [&] {
+             glLineWidth(2);
+             glBegin(GL_LINE_LOOP);
+             v(18, 330), v(8, 362), v(40, 362), v(40, 352), v(20, 352), v(28, 330);
+             glEnd();
+         }},
+    };
+    Frame f = renderFrame();
+    for (const auto& icon : icons) {
+        glViewport(0, 0, PANELWIDTH, H);
+        initTransformation(0, PANELWIDTH, 0, H);
+        glDisable(GL_LINE_STIPPLE);
+        glDisable(GL_LINE_SMOOTH);
+        glColor3f(0.85f, 0.85f, 1.0f);
+        glRectf(0, 0, 94, static_cast<float>(H));
+        glColor3f(0, 0, 0);
+        icon.draw();
+        glDisable(GL_LINE_SMOOTH);
+        Frame reference = renderFrame(false, nullptr, false);
+        int differ = 0;
+        for (int d = icon.d0; d <= icon.d1; d++)
+            for (int x = icon.x0; x <= icon.x1; x++)
+                differ += isBlack(f.atPanel(x, H - d)) != isBlack(reference.atPanel(x, H - d));
+        EXPECT_EQ(differ, 0) << "black pixels of the " << icon.icon << " icon that differ from its vertices drawn alone";
+    }
 }
 
 TEST_F(Panel, IconsStandWhereTheirVerticesPutThem) {
@@ -219,6 +305,45 @@ Box inkOf(const char* text, double x, double y, double size, std::vector<uint8_t
             }
     if (pixels) *pixels = rgb;
     return b;
+}
+
+// Each label's ink in the panel is exactly what drawString leaves for its
+// text, baseline and size on its own: the labels' place and size.
+TEST_F(Panel, LabelsStandAtTheirBaselinesInTheirSizes) {
+    const struct {
+        const char* text;
+        int x, d;  // baseline: x, and rows below the top edge
+        double size;
+        int x0, x1, d0, d1;  // the cell's inside, to look for ink in
+    } labels[] = {
+        {"Clear", 16, 32, 30, 3, 91, 3, 45},    {"Undo", 16, 79, 30, 3, 91, 49, 91},
+        {"RND", 2, 215, 25, 2, 45, 187, 229},   {"FILL", 2, 400, 25, 2, 45, 371, 413},
+        {"OUT", 48, 400, 25, 49, 91, 371, 413},
+    };
+    Frame f = renderFrame();
+    for (const auto& l : labels) {
+        Box panel;
+        for (int d = l.d0; d <= l.d1; d++)
+            for (int x = l.x0; x <= l.x1; x++)
+                if (isBlack(f.atPanel(x, 640 - d))) {
+                    int y = 640 - d;
+                    panel.x0 = std::min(panel.x0, x), panel.x1 = std::max(panel.x1, x);
+                    panel.y0 = std::min(panel.y0, y), panel.y1 = std::max(panel.y1, y);
+                }
+        Box alone = inkOf(l.text, l.x, 640 - l.d, l.size);
+        EXPECT_EQ(std::vector<int>({panel.x0, panel.y0, panel.x1, panel.y1}),
+                  std::vector<int>({alone.x0, alone.y0, alone.x1, alone.y1}))
+            << "\"" << l.text << "\": ink box in the panel (left, bottom, right, top), expected as drawn alone";
+    }
+}
+
+// The stroke font's H stands 100 font units tall; at size 153 that is 100 pixels.
+TEST_F(Panel, DrawStringScalesTheFontToItsSize) {
+    Box h = inkOf("H", 100, 400, 153);
+    EXPECT_EQ(h.y0, 400) << "the H stands on the baseline";
+    EXPECT_EQ(h.y1 - h.y0 + 1, 100) << "the H's height in pixels";
+    Box small = inkOf("H", 100, 400, 76.5);
+    EXPECT_EQ(small.y1 - small.y0 + 1, 50) << "the H's height at half the size";
 }
 
 TEST_F(Panel, DrawStringStartsEachLineLowerAtTheSameX) {

@@ -76,8 +76,9 @@ void resetDrawing() {
     }
 }
 
-Frame renderFrame(bool withPanel, const std::function<void()>& extra) {
-    if (withPanel) {
+Frame renderFrame(bool withPanel, const std::function<void()>& extra, bool draw) {
+    if (!draw) {
+    } else if (withPanel) {
         drawFrame();
     } else {
         glViewport(0, 0, width, height);
