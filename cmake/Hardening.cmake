@@ -3,7 +3,7 @@
 # plus -fcf-protection where the compiler has it. A packager's own CXXFLAGS
 # and LDFLAGS come first: a feature they already set is left to them.
 option(KOPELIN_HARDENING "Build with stack protection, fortified calls and read-only relocations" ON)
-if(NOT KOPELIN_HARDENING)
+if(NOT KOPELIN_HARDENING OR WIN32)  # these are the flags of ELF systems
   return()
 endif()
 

@@ -32,7 +32,8 @@ FAULTS=$(cat <<'TABLE'
 1.2	src/main.cpp	    if (x < PANELWIDTH && state == GLUT_DOWN) {	    if (x <= PANELWIDTH && state == GLUT_DOWN) {	column 94 is the panel's
 1.2	src/main.cpp	    bool panelButton = button == GLUT_LEFT_BUTTON || button == GLUT_MIDDLE_BUTTON;	    bool panelButton = button == GLUT_LEFT_BUTTON;	middle button ignored on the panel
 1.2	src/main.cpp	    bool panelButton = button == GLUT_LEFT_BUTTON || button == GLUT_MIDDLE_BUTTON;	    bool panelButton = button >= 0;	wheel steps act on the panel
-1.2	src/main.cpp	        handleFinishDraw(cx, cy);  // the release position does not matter	        if (onCanvas) handleFinishDraw(cx, cy);	release over the panel keeps the drag
+1.2	src/main.cpp	        handleFinishDraw(cx, cy);  // the release position does not matter	        if (onCanvas) handleFinishDraw(cx, cy);	release with no canvas keeps the drag
+1.2	src/main.cpp	    if (x < PANELWIDTH && state == GLUT_DOWN) {	    if (x < PANELWIDTH) {	release over the panel keeps the drag
 1.2	src/main.cpp	GLUT_DOWN && dragging) {	GLUT_DOWN) {	"point" without a drag
 1.2	src/main.cpp	    if (key == 27 || key == 'q') exit(0);	    if (key == 27 || key == 'q' || key == 'Q') exit(0);	Q quits
 1.2	src/main.cpp	    if (key == 27 || key == 'q') exit(0);	    if (key == 'q') exit(0);	Escape does not quit

@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 need_packages $BUILD_PACKAGES $TEST_PACKAGES
 need_packages --no-install-recommends $CHECK_PACKAGES
-cmake -S . -B build -DKOPELIN_TESTS=ON -DKOPELIN_BENCH=ON ${KOPELIN_CMAKE_ARGS:-} >/dev/null
+# The Windows build, which the suite runs under wine beside the native one.
+scripts/windows.sh
+cmake -S . -B build -DKOPELIN_TESTS=ON -DKOPELIN_BENCH=ON -DKOPELIN_WIN_EXE="$PWD/build-win/kopelin/kopelin.exe" \
+    ${KOPELIN_CMAKE_ARGS:-} >/dev/null
 cmake --build build -j"$(nproc)"
 with_xvfb ctest --test-dir build --output-on-failure

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Window, frame, item store, gestures, item rendering and panel commands.
 #include <GL/glut.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <csignal>
@@ -44,6 +46,7 @@ void init() {}
 // X connection among them, and the diagnostic lines would be written into
 // it. A reader that went away must cost the lines, not the drawing.
 static void guardStandardStreams() {
+#ifndef _WIN32
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) != -1) continue;
         int null = open("/dev/null", O_RDWR);
@@ -53,6 +56,7 @@ static void guardStandardStreams() {
         }
     }
     signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 void startKopelin(int* argc, char** argv) {

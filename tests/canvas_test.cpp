@@ -390,8 +390,10 @@ TEST_F(Canvas, WithoutACanvasMotionChangesNothingAndFramesStayValid) {
     EXPECT_EQ(memcmp(&drawn, &items[0], sizeof drawn), 0) << "height 0";
     renderFrame();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "height 0";
+    captureStdout([] { reshape(90, 640); });
+    mouse(GLUT_LEFT_BUTTON, GLUT_UP, 40, 300);
+    EXPECT_FALSE(dragging) << "a release with no canvas still ends the drag";
     captureStdout([] { reshape(800, 640); });
-    mouse(GLUT_LEFT_BUTTON, GLUT_UP, 0, 0);
     EXPECT_EQ(itemCt, 1);
 }
 

@@ -249,9 +249,16 @@ void XSession::settle(int ms) {
 bool XSession::screenshot(const std::string& pngPath) {
     int x, y, w, h;
     geometry(&x, &y, &w, &h);
+    std::vector<uint8_t> rgb = pixels();
+    return !rgb.empty() && savePicture(pngPath, w, h, rgb);
+}
+
+std::vector<uint8_t> XSession::pixels() {
+    int x, y, w, h;
+    geometry(&x, &y, &w, &h);
     XImage* img = XGetImage(dpy_, window_, 0, 0, w, h, AllPlanes, ZPixmap);
-    if (!img) return false;
     std::vector<uint8_t> rgb;
+    if (!img) return rgb;
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
             unsigned long p = XGetPixel(img, i, j);
@@ -259,7 +266,7 @@ bool XSession::screenshot(const std::string& pngPath) {
                        {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
         }
     XDestroyImage(img);
-    return savePicture(pngPath, w, h, rgb);
+    return rgb;
 }
 
 int XSession::waitExit(int ms) {

@@ -47,6 +47,8 @@ class XSession {
     bool waitFor(const std::function<bool()>& done, int ms = 3000);
     void settle(int ms = 150);
     bool screenshot(const std::string& pngPath);
+    // All of the window's pixels, RGB rows from the top; empty if it has none.
+    std::vector<uint8_t> pixels();
 
     // Waits for the process to end; returns its exit status, or -1 if it
     // did not end in time (it is then killed) or ended by a signal.

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Cross-builds kopelin.exe for 64-bit Windows with mingw-w64, against a
+# static freeglut 3.4.0 built from Debian's source package, and packs
+# kopelin-<version>-win64.zip. Everything lands in build-win/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+need_packages --no-install-recommends cmake make g++-mingw-w64-x86-64-posix wine wine64 gzip
+root=$PWD
+out=$root/build-win
+mkdir -p "$out"
+
+# freeglut's upstream tarball as Debian's source package carries it,
+# fetched through a private apt configuration that reads only a deb-src line
+# for the mirror this machine already uses; the system's own is left alone.
+FREEGLUT_TARBALL=freeglut_3.4.0.orig.tar.gz
+FREEGLUT_SHA256=3c0bcb915d9b180a97edaebd011b7a1de54583a838644dcd42bb0ea0c6f3eaec
+fetch_freeglut() {
+    local apt=$out/apt mirror
+    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Codename: bookworm' |
+        grep -v security | head -n 1)
+    mirror=${mirror:-http://deb.debian.org/debian/}
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/source"
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" >"$apt/sources.list"
+    local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root -qq)
+    apt-get "${options[@]}" update
+    (cd "$apt/source" && apt-get "${options[@]}" source --download-only freeglut=3.4.0-1)
+    mv "$apt/source/$FREEGLUT_TARBALL" "$out/"
+}
+[ -f "$out/$FREEGLUT_TARBALL" ] || fetch_freeglut
+echo "$FREEGLUT_SHA256  $out/$FREEGLUT_TARBALL" | sha256sum -c --quiet ||
+    { echo "windows.sh: $FREEGLUT_TARBALL does not have the expected checksum" >&2; rm -f "$out/$FREEGLUT_TARBALL"; exit 1; }
+
+toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DKOPELIN_WIN_PREFIX="$out/prefix"
+    -DCMAKE_BUILD_TYPE=Release)
+if [ ! -f "$out/prefix/lib/libglut.a" ]; then
+    rm -rf "$out/freeglut-3.4.0"
+    tar xzf "$out/$FREEGLUT_TARBALL" -C "$out"
+    cmake -S "$out/freeglut-3.4.0" -B "$out/freeglut-build" "${toolchain[@]}" -DCMAKE_INSTALL_PREFIX="$out/prefix" \
+        -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_REPLACE_GLUT=ON \
+        -DFREEGLUT_BUILD_DEMOS=OFF >/dev/null
+    cmake --build "$out/freeglut-build" -j"$(nproc)" >/dev/null
+    cmake --install "$out/freeglut-build" >/dev/null
+fi
+
+cmake -S . -B "$out/kopelin" "${toolchain[@]}" -DGLUT_ROOT_PATH="$out/prefix" ${KOPELIN_CMAKE_ARGS:-} >/dev/null
+cmake --build "$out/kopelin" -j"$(nproc)" --target kopelin
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/kopelin/CMakeCache.txt")
+
+stage=$out/zip/kopelin-$version-win64
+rm -rf "$out/zip"
+mkdir -p "$stage"
+cp "$out/kopelin/kopelin.exe" "$stage/"
+sed 's/$/\r/' LICENSE >"$stage/LICENSE"
+sed 's/$/\r/' >"$stage/README.txt" <<TEXT
+Kopelin $version for 64-bit Windows
+
+Kopelin is a small drawing program: one window, a white canvas and a tool
+panel on its left. Start it with a double-click on kopelin.exe.
+
+- Left button on the canvas: press, drag and release to draw an item.
+- Left or middle button on the panel: Clear, Undo, colours, kinds,
+  fill or outline, line widths and line patterns.
+- Right button: the menu (kinds, smoothing, fill, Undo, Quit).
+- c fixes a Polygon's vertex during a drag; q or Escape quits.
+
+The drawing lives in memory only. kopelin.exe needs no other files: it
+uses only the DLLs that come with Windows (OpenGL 1.1 among them).
+It was built with mingw-w64 and checked under wine, not on Windows itself.
+
+Kopelin is free software under the MIT licence: see LICENSE.
+TEXT
+(cd "$out/zip" && cmake -E tar cf "$out/kopelin-$version-win64.zip" --format=zip "kopelin-$version-win64")
+echo "built $out/kopelin-$version-win64.zip"

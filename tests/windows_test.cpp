@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// kopelin.exe, cross-built for Windows, run under wine on the test X server
+// and compared pixel for pixel with the native program on the same server.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "user.h"
+#include "xsession.h"
+
+namespace {
+
+// What a user sees of one run: the window, its first frame, the frame after
+// a drag, how it ends and what it prints.
+struct Seen {
+    bool shown = false;
+    std::string title;
+    int w = 0, h = 0;
+    std::vector<uint8_t> first, dragged;
+    int status = -2;
+    std::string output;
+};
+
+Seen runOnce() {
+    Seen r;
+    XSession app;
+    r.shown = app.hasWindow();
+    if (!r.shown) return r;
+    r.title = app.title();
+    int x, y;
+    app.geometry(&x, &y, &r.w, &r.h);
+    app.settle(300);
+    r.first = app.pixels();
+    app.drag(150, 100, 450, 300);
+    app.waitFor([&] { return app.pixel(300, 200) == (Rgb{255, 0, 0}); });
+    app.settle(300);
+    r.dragged = app.pixels();
+    app.click(1, 50, 600);  // below the panel's cells: activates the window, chooses nothing
+    app.type("q");
+    r.status = app.waitExit(15000);
+    r.output = app.output();
+    return r;
+}
+
+// Pixels where two frames of the same size differ, and the first of them.
+std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w) {
+    if (a.size() != b.size() || a.empty()) return "frames of different sizes";
+    size_t n = 0, first = 0;
+    for (size_t i = 0; i < a.size(); i += 3)
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) first = n++ ? first : i / 3;
+    if (n == 0) return "";
+    return std::to_string(n) + " pixels differ, the first at (" + std::to_string(first % w) + ", " +
+           std::to_string(first / w) + ")";
+}
+
+TEST(Windows, UnderWineTheProgramLooksAndActsAsTheNativeOne) {
+    const char* exe = getenv("KOPELIN_WIN_EXE");
+    ASSERT_TRUE(exe && access(exe, R_OK) == 0) << "no kopelin.exe at KOPELIN_WIN_EXE: scripts/windows.sh builds it";
+    if (system("wineboot --init >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "wine cannot start on this machine (wineboot failed): the Windows build was not checked";
+
+    const std::string native = kopelinBinary();
+    Seen onLinux = runOnce();
+    ASSERT_TRUE(onLinux.shown) << "the native program's window never appeared";
+
+    char launcher[] = "/tmp/kopelin-wine-XXXXXX";
+    int fd = mkstemp(launcher);
+    ASSERT_GE(fd, 0);
+    std::ofstream(launcher) << "wine\n";
+    close(fd);
+    setenv("KOPELIN_BINARY", exe, 1);
+    setenv("KOPELIN_LAUNCHER", launcher, 1);
+    Seen underWine = runOnce();
+    unlink(launcher);
+    setenv("KOPELIN_BINARY", native.c_str(), 1);
+    unsetenv("KOPELIN_LAUNCHER");
+    ASSERT_TRUE(underWine.shown) << "kopelin.exe's window never appeared under wine";
+
+    EXPECT_EQ(underWine.title, onLinux.title);
+    EXPECT_EQ(underWine.w, onLinux.w);
+    EXPECT_EQ(underWine.h, onLinux.h);
+    std::string first = difference(underWine.first, onLinux.first, onLinux.w);
+    EXPECT_EQ(first, "") << "the first frame under wine against the native one";
+    std::string dragged = difference(underWine.dragged, onLinux.dragged, onLinux.w);
+    EXPECT_EQ(dragged, "") << "the frame after a drag under wine against the native one";
+    EXPECT_EQ(underWine.status, 0) << "q under wine";
+    EXPECT_EQ(underWine.output.rfind("h: 640, w: 800", 0), 0u) << "kopelin.exe's standard output: " << underWine.output;
+    printf("kopelin.exe under wine: %dx%d \"%s\"; first frame and the frame after a drag compared with the native "
+           "program's, %zu pixels each: %s; exit status %d\n",
+           underWine.w, underWine.h, underWine.title.c_str(), onLinux.first.size() / 3,
+           first.empty() && dragged.empty() ? "identical" : "different", underWine.status);
+}
+
+}  // namespace
