@@ -303,4 +303,26 @@ TEST_F(Render, AnEllipseIsTheLoopOfItsTwentyTwoVertices) {
     EXPECT_EQ(differ, 0) << "pixels where the ellipse differs from the loop of its 22 vertices";
 }
 
+// Smoothing as GL state, where pixels cannot tell: Mesa's software renderer
+// draws the same smoothed lines whatever the hint.
+TEST_F(Render, SmoothingAndItsHintFollowTheSetting) {
+    auto hint = [] {
+        GLint h = 0;
+        glGetIntegerv(GL_LINE_SMOOTH_HINT, &h);
+        return h;
+    };
+    addItem(2, {150, 100, 700, 500});
+    glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);
+    glDisable(GL_LINE_SMOOTH);
+    renderFrame(false);
+    EXPECT_TRUE(glIsEnabled(GL_LINE_SMOOTH)) << "smoothing on";
+    EXPECT_EQ(hint(), GL_NICEST);
+    gOutlineSmooth = false;
+    glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);
+    glEnable(GL_LINE_SMOOTH);
+    renderFrame(false);
+    EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH)) << "smoothing off";
+    EXPECT_EQ(hint(), GL_FASTEST) << "smoothing off leaves the hint alone";
+}
+
 }  // namespace
