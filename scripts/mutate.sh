@@ -64,7 +64,7 @@ FAULTS=$(cat <<'TABLE'
 1.3	src/colors.cpp	{192, 128, 0}, 	{192, 128, 1}, 	colour 7 off by one
 1.3	src/colors.cpp	        GLubyte blue = static_cast<GLubyte>(rand() % 256);¶        GLubyte green = static_cast<GLubyte>(rand() % 256);¶        GLubyte red = static_cast<GLubyte>(rand() % 256);	        GLubyte red = static_cast<GLubyte>(rand() % 256);¶        GLubyte green = static_cast<GLubyte>(rand() % 256);¶        GLubyte blue = static_cast<GLubyte>(rand() % 256);	random colour drawn red first
 1.3	src/colors.cpp	    if (index < 0 || index > 16) return;	    if (index < 0 || index > 16) {¶        glColor3ub(0, 0, 0);¶        return;¶    }	unknown colour paints black
-1.3	src/colors.cpp	#include "kopelin.h"	#include "kopelin.h"¶static int seeded = (srand(1), 0);	generator seeded
+1.3	src/colors.cpp	#include "kopelin.h"	#include "kopelin.h"¶#include <ctime>¶static int seeded = (srand(static_cast<unsigned>(time(nullptr))), 0);	generator seeded from the clock
 1.3	src/stripes.cpp	0xFFFF, 0x0036,	0xFFFF, 0x0066,	pattern 1 wrong
 1.3	src/stripes.cpp	glLineStipple(1, stripePatterns[index]);	glLineStipple(2, stripePatterns[index]);	pattern stretched
 1.3	src/stripes.cpp	    glEnable(GL_LINE_STIPPLE);	    if (index >= 0 && index <= 8) glEnable(GL_LINE_STIPPLE);	unknown pattern leaves stipple off
