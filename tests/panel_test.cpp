@@ -116,7 +116,8 @@ TEST_F(Panel, EveryLabelDrawsInsideItsOwnCell) {
 }
 
 // The icons against their vertices drawn here straight through the GL, in
-// the state each is drawn in: the Line and Circle icons smoothed (which,
+// the state each is drawn in: the Point icon's dots one pixel, the Line and
+// Circle icons smoothed (which,
 // with blending off, changes which pixels a line covers), the Square and
 // Polygon icons not.
 TEST_F(Panel, IconsMatchTheirVerticesAndSmoothing) {
@@ -127,6 +128,17 @@ TEST_F(Panel, IconsMatchTheirVerticesAndSmoothing) {
         int x0, x1, d0, d1;  // the icon's box, columns and rows down from the top
         std::function<void()> draw;
     } icons[] = {
+        {"Point", 16, 31, 246, 261,
+         [&] {
+             glPointSize(1);
+             glBegin(GL_POLYGON);
+             v(21, 251), v(21, 257), v(27, 257), v(27, 251);
+             glEnd();
+             glBegin(GL_POINTS);
+             for (int x = 22; x <= 25; x++) v(x, 250), v(x, 257);
+             for (int d = 252; d <= 255; d++) v(20, d), v(27, d);
+             glEnd();
+         }},
         {"Line", 50, 90, 234, 273,
          [&] {
              glEnable(GL_LINE_SMOOTH);
