@@ -154,12 +154,13 @@ apply() {
         s/\Q$from\E/$to/;' "$1"
 }
 
-judge() {  # prints the first test that fails, or nothing
-    local t
+judge() {  # prints the first test program that fails, and its first failing case; or nothing
+    local t case
     for t in $TESTS; do
         if ! (cd "$build/tests" && KOPELIN_BINARY="$build/kopelin" KOPELIN_EVENTS=300000 \
             ASAN_OPTIONS=detect_leaks=0 timeout 300 "./$t" >"$scratch/log" 2>&1); then
-            echo "$t"
+            case=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_.]*\) (.*/\1/p' "$scratch/log" | head -n 1)
+            echo "$t${case:+ ($case)}"
             return
         fi
     done
