@@ -41,7 +41,7 @@ double median(std::vector<double> v) {
 
 void row(const char* what, const std::string& program, const std::string& reference, const std::string& ratio,
          const char* target) {
-    printf("| %-50s | %12s | %12s | %8s | %-22s |\n", what, program.c_str(), reference.c_str(), ratio.c_str(), target);
+    printf("| %-50s | %12s | %12s | %8s | %-24s |\n", what, program.c_str(), reference.c_str(), ratio.c_str(), target);
 }
 
 std::string fmt(const char* f, double v) {
@@ -269,9 +269,9 @@ int main(int argc, char** argv) {
     }
     const std::string program = argv[1], minimal = argv[2];
     openWindow(argv);
-    printf("\n\n| %-50s | %12s | %12s | %8s | %-22s |\n", "measure", "program", "reference", "ratio", "target");
+    printf("\n\n| %-50s | %12s | %12s | %8s | %-24s |\n", "measure", "program", "reference", "ratio", "target");
     printf("|%s|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(14, '-').c_str(),
-           std::string(14, '-').c_str(), std::string(10, '-').c_str(), std::string(24, '-').c_str());
+           std::string(14, '-').c_str(), std::string(10, '-').c_str(), std::string(26, '-').c_str());
     fflush(stdout);
     handlers();
     fillStore();
