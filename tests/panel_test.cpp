@@ -188,7 +188,8 @@ TEST_F(Panel, IconsMatchTheirVerticesAndSmoothing) {
         for (int d = icon.d0; d <= icon.d1; d++)
             for (int x = icon.x0; x <= icon.x1; x++)
                 differ += isBlack(f.atPanel(x, H - d)) != isBlack(reference.atPanel(x, H - d));
-        EXPECT_EQ(differ, 0) << "black pixels of the " << icon.icon << " icon that differ from its vertices drawn alone";
+        EXPECT_EQ(differ, 0) << "black pixels of the " << icon.icon
+                             << " icon that differ from its vertices drawn alone";
     }
 }
 
@@ -442,11 +443,11 @@ void expectHits(const std::vector<Hit>& hits) {
 
 TEST_F(Panel, RowBoundsAndGapColumns) {
     std::vector<Hit> hits = {
-        {40, 0, "clear"},     {40, 45, "clear"},     {0, 10, "clear"},       {93, 45, "clear"},
-        {40, 46, "undo"},      {0, 91, "undo"},        {93, 50, "undo"},
-        {12, 92, "colour 1"}, {12, 184, "colour 0"}, {12, 183, "colour 13"}, {12, 229, "colour 0"},
-        {12, 230, "kind 1"},  {5, 505, "pattern 0"}, {5, 506, "nothing"},    {5, 5000, "nothing"},
-        {5, 459, "width 1"},  {5, 460, "pattern 0"},
+        {40, 0, "clear"},      {40, 45, "clear"},      {0, 10, "clear"},      {93, 45, "clear"},
+        {40, 46, "undo"},      {0, 91, "undo"},        {93, 50, "undo"},      {12, 92, "colour 1"},
+        {12, 184, "colour 0"}, {12, 183, "colour 13"}, {12, 229, "colour 0"}, {12, 230, "kind 1"},
+        {5, 505, "pattern 0"}, {5, 506, "nothing"},    {5, 5000, "nothing"},  {5, 459, "width 1"},
+        {5, 460, "pattern 0"},
     };
     for (int depth : {100, 200, 250, 300, 350, 400, 440, 480})
         for (int x : {0, 92, 93}) hits.push_back({x, depth, "nothing"});
@@ -514,7 +515,8 @@ TEST_F(Panel, PressesOutsideTheWindowActNowhere) {
                 if (inDrag) mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 400, 300);
                 const int count = itemCt;
                 int frames = 0;
-                std::string out = captureStdout([&] { frames = framesAfter([&] { mouse(button, GLUT_DOWN, at.x, at.y); }); });
+                std::string out =
+                    captureStdout([&] { frames = framesAfter([&] { mouse(button, GLUT_DOWN, at.x, at.y); }); });
                 std::string where = "button " + std::to_string(button) + " at (" + std::to_string(at.x) + ", " +
                                     std::to_string(at.y) + ")" + (inDrag ? " during a drag" : "");
                 EXPECT_EQ(itemCt, count) << where;

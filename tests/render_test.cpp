@@ -232,9 +232,9 @@ TEST_F(Render, StyleFunctionsSetGlState) {
 TEST_F(Render, ItemsAreDrawnInTheirOwnStoredStyle) {
     gOutlineSmooth = false;
     gCurrentColor = 3, gLineWidth = 9, gLineStripe = 5, gFilled = true;
-    addItem(2, {150, 100, 500, 100});              // red, 1 pixel, solid
+    addItem(2, {150, 100, 500, 100});                  // red, 1 pixel, solid
     addItem(6, {150, 200, 300, 200, 500, 200}, 1, 5);  // red, 5 pixels, solid
-    addItem(4, {600, 100, 700, 200});              // an outlined Square
+    addItem(4, {600, 100, 700, 200});                  // an outlined Square
     Frame f = renderFrame();
     EXPECT_PIXEL(f, 300, 100, RED);
     EXPECT_PIXEL(f, 300, 99, WHITE);

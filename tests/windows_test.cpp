@@ -90,10 +90,11 @@ TEST(Windows, UnderWineTheProgramLooksAndActsAsTheNativeOne) {
     EXPECT_EQ(dragged, "") << "the frame after a drag under wine against the native one";
     EXPECT_EQ(underWine.status, 0) << "q under wine";
     EXPECT_EQ(underWine.output.rfind("h: 640, w: 800", 0), 0u) << "kopelin.exe's standard output: " << underWine.output;
-    printf("kopelin.exe under wine: %dx%d \"%s\"; first frame and the frame after a drag compared with the native "
-           "program's, %zu pixels each: %s; exit status %d\n",
-           underWine.w, underWine.h, underWine.title.c_str(), onLinux.first.size() / 3,
-           first.empty() && dragged.empty() ? "identical" : "different", underWine.status);
+    printf(
+        "kopelin.exe under wine: %dx%d \"%s\"; first frame and the frame after a drag compared with the native "
+        "program's, %zu pixels each: %s; exit status %d\n",
+        underWine.w, underWine.h, underWine.title.c_str(), onLinux.first.size() / 3,
+        first.empty() && dragged.empty() ? "identical" : "different", underWine.status);
 }
 
 }  // namespace

@@ -285,7 +285,8 @@ static Event decodeOne(const uint8_t* p) {
     auto coordinate = [](uint8_t lo, uint8_t hi) { return static_cast<int16_t>(lo | hi << 8) % 1200; };
     switch (p[0] % 8) {
         case Event::Mouse:
-            return {Event::Mouse, p[1] % 7, (p[1] >> 3) & 1, coordinate(p[2], p[3] & 0x0f), coordinate(p[4], p[3] >> 4)};
+            return {Event::Mouse, p[1] % 7, (p[1] >> 3) & 1, coordinate(p[2], p[3] & 0x0f),
+                    coordinate(p[4], p[3] >> 4)};
         case Event::Motion:
             return {Event::Motion, coordinate(p[1], p[2]), coordinate(p[3], p[4])};
         case Event::Key:

@@ -60,8 +60,8 @@ class EventSource {
    private:
     std::mt19937_64 rng_;
     long count_ = 0;
-    int dragLeft_ = 0;  // events left in the current drag
-    int tool_ = 2;      // the tool a long drag chose
+    int dragLeft_ = 0;       // events left in the current drag
+    int tool_ = 2;           // the tool a long drag chose
     int w_ = 800, h_ = 640;  // the window's size after the events so far
     std::vector<Event> pending_;
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
