@@ -38,11 +38,14 @@ toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DKOPELIN
 if [ ! -f "$out/prefix/lib/libglut.a" ]; then
     rm -rf "$out/freeglut-3.4.0"
     tar xzf "$out/$FREEGLUT_TARBALL" -C "$out"
-    cmake -S "$out/freeglut-3.4.0" -B "$out/freeglut-build" "${toolchain[@]}" -DCMAKE_INSTALL_PREFIX="$out/prefix" \
-        -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_REPLACE_GLUT=ON \
-        -DFREEGLUT_BUILD_DEMOS=OFF >/dev/null
-    cmake --build "$out/freeglut-build" -j"$(nproc)" >/dev/null
-    cmake --install "$out/freeglut-build" >/dev/null
+    # freeglut's own warnings are not ours to fix: they go to a log, shown if the build fails.
+    {
+        cmake -S "$out/freeglut-3.4.0" -B "$out/freeglut-build" "${toolchain[@]}" -DCMAKE_INSTALL_PREFIX="$out/prefix" \
+            -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_REPLACE_GLUT=ON \
+            -DFREEGLUT_BUILD_DEMOS=OFF &&
+            cmake --build "$out/freeglut-build" -j"$(nproc)" &&
+            cmake --install "$out/freeglut-build"
+    } >"$out/freeglut-build.log" 2>&1 || { cat "$out/freeglut-build.log" >&2; exit 1; }
 fi
 
 cmake -S . -B "$out/kopelin" "${toolchain[@]}" -DGLUT_ROOT_PATH="$out/prefix" ${KOPELIN_CMAKE_ARGS:-} >/dev/null
