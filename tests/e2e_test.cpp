@@ -254,10 +254,15 @@ TEST_F(Story, PressesAboveTheWindowDuringADragLeaveTheDrawing) {
 }
 
 // Far more than a pipe's or stdio's buffer of diagnostic lines, then a drag
-// and q: the window must still answer, and the program end cleanly.
+// and q: the window must still answer, and the program end cleanly. A closed
+// standard output must not have been taken by the program's X connection,
+// which the lines would then be written into.
 void outputLost(XSession::Output output, const char* story) {
     XSession app({}, output);
     ASSERT_TRUE(app.hasWindow()) << story;
+    if (output == XSession::Output::Closed) {
+        EXPECT_EQ(app.descriptor(1), "/dev/null") << story;
+    }
     app.typeQuickly("c", 800);
     app.settle(300);
     app.drag(150, 100, 450, 100);

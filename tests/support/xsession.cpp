@@ -72,6 +72,18 @@ XSession::XSession(const std::vector<std::string>& args, Output output) {
     dpy_ = XOpenDisplay(nullptr);
     if (!dpy_) throw std::runtime_error("no X display: run the tests through scripts/test.sh");
     const std::vector<Window> before = programWindows(dpy_);
+    // KOPELIN_LAUNCHER, a file of words to run the program under (valgrind
+    // and its options): read here, so that the child opens no file of its own.
+    std::vector<std::string> words;
+    std::ifstream launcher(getenv("KOPELIN_LAUNCHER") ? getenv("KOPELIN_LAUNCHER") : "/dev/null");
+    for (std::string w; std::getline(launcher, w);)
+        if (!w.empty()) words.push_back(w);
+    launcher.close();
+    words.push_back(kopelinBinary());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     char path[] = "/tmp/kopelin-out-XXXXXX";
     int fd = mkstemp(path);
     outPath_ = path;
@@ -80,18 +92,15 @@ XSession::XSession(const std::vector<std::string>& args, Output output) {
     pid_ = fork();
     if (pid_ == 0) {
         if (output == Output::File) dup2(fd, 1);
-        if (output == Output::Closed) close(1);
         if (output == Output::BrokenPipe) dup2(lost[1], 1);
-        // KOPELIN_LAUNCHER, a file of words to run the program under (valgrind and its options).
-        std::vector<std::string> words;
-        std::ifstream launcher(getenv("KOPELIN_LAUNCHER") ? getenv("KOPELIN_LAUNCHER") : "/dev/null");
-        for (std::string w; std::getline(launcher, w);)
-            if (!w.empty()) words.push_back(w);
-        words.push_back(kopelinBinary());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
+        if (output == Output::Closed) {
+            // Only descriptor 1 closed, whatever this process was given: the
+            // next file the program opens must be the one to take it.
+            if (fcntl(0, F_GETFD) == -1) open("/dev/null", O_RDONLY);
+            close(1);
+        }
+        close(fd);
+        if (lost[1] >= 0) close(lost[1]);
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -284,6 +293,12 @@ int XSession::waitExit(int ms) {
     waitpid(pid_, nullptr, 0);
     status_ = -1;
     return status_;
+}
+
+std::string XSession::descriptor(int fd) const {
+    char target[4096] = {};
+    std::string link = "/proc/" + std::to_string(pid_) + "/fd/" + std::to_string(fd);
+    return readlink(link.c_str(), target, sizeof target - 1) > 0 ? target : "(none)";
 }
 
 std::string XSession::output() const {

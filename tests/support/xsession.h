@@ -55,6 +55,8 @@ class XSession {
     int waitExit(int ms = 3000);
     // Everything the process wrote on standard output so far.
     std::string output() const;
+    // What the process's descriptor `fd` refers to, as /proc names it.
+    std::string descriptor(int fd) const;
 
    private:
     Display* dpy_ = nullptr;
