@@ -25,6 +25,7 @@ FAULTS=$(cat <<'TABLE'
 1.1	src/main.cpp	    if (height <= 0) return;  // nothing to see, and no valid projection	    if (height < 0) return;	panel projection at height 0
 1.1	src/main.cpp	    guardStandardStreams();¶    glutInit	    glutInit	standard streams left closed
 1.1	src/main.cpp	    signal(SIGPIPE, SIG_IGN);	    (void)0;	SIGPIPE not ignored
+1.1	src/main.cpp	    for (int fd = 0; fd <= 2; fd++) {	    for (int fd = 0; fd < 0; fd++) {	closed descriptors left closed
 1.2	src/main.cpp	    *cx = static_cast<double>(x - PANELWIDTH) / (width - PANELWIDTH);	    *cx = static_cast<double>(x - PANELWIDTH + 1) / (width - PANELWIDTH);	canvas x a pixel off
 1.2	src/main.cpp	    *cy = static_cast<double>(height - y) / height;	    *cy = static_cast<double>(height - y - 1) / height;	canvas y a pixel off
 1.2	src/main.cpp	    if (state == GLUT_DOWN && !insideWindow(x, y)) return;	    (void)insideWindow;	presses outside the window act
