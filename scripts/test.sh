@@ -11,4 +11,12 @@ scripts/windows.sh
 cmake -S . -B build -DKOPELIN_TESTS=ON -DKOPELIN_BENCH=ON -DKOPELIN_WIN_EXE="$PWD/build-win/kopelin/kopelin.exe" \
     ${KOPELIN_CMAKE_ARGS:-} >/dev/null
 cmake --build build -j"$(nproc)"
-with_xvfb ctest --test-dir build --output-on-failure
+# The Windows check first and verbose, so that its comparison shows in the log;
+# then the rest, whose summary closes the run.
+suite() {
+    local status=0
+    ctest --test-dir build -R '^windows_test$' -V || status=$?
+    ctest --test-dir build -E '^windows_test$' --output-on-failure || status=$?
+    return $status
+}
+with_xvfb suite
