@@ -183,7 +183,7 @@ TEST_F(Panel, IconsMatchTheirVerticesAndSmoothing) {
         glColor3f(0, 0, 0);
         icon.draw();
         glDisable(GL_LINE_SMOOTH);
-        Frame reference = renderFrame(false, nullptr, false);
+        Frame reference = readFrame();
         int differ = 0;
         for (int d = icon.d0; d <= icon.d1; d++)
             for (int x = icon.x0; x <= icon.x1; x++)

@@ -76,9 +76,8 @@ void resetDrawing() {
     }
 }
 
-Frame renderFrame(bool withPanel, const std::function<void()>& extra, bool draw) {
-    if (!draw) {
-    } else if (withPanel) {
+Frame renderFrame(bool withPanel, const std::function<void()>& extra) {
+    if (withPanel) {
         drawFrame();
     } else {
         glViewport(0, 0, width, height);
@@ -89,6 +88,10 @@ Frame renderFrame(bool withPanel, const std::function<void()>& extra, bool draw)
         drawItems();
     }
     if (extra) extra();
+    return readFrame();
+}
+
+Frame readFrame() {
     glFinish();
     Frame f;
     f.w = glutGet(GLUT_WINDOW_WIDTH);

@@ -34,8 +34,9 @@ struct Frame {
 };
 // Without the panel, the canvas's items alone on white, so that what the
 // panel would cover shows; `extra` draws after them in canvas coordinates.
-// With `draw` false, nothing is drawn: what the back buffer holds is read.
-Frame renderFrame(bool withPanel = true, const std::function<void()>& extra = nullptr, bool draw = true);
+Frame renderFrame(bool withPanel = true, const std::function<void()>& extra = nullptr);
+// What the back buffer holds now, drawn by whoever drew it.
+Frame readFrame();
 
 // Standard output written while `action` runs.
 std::string captureStdout(const std::function<void()>& action);
