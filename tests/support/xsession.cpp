@@ -108,10 +108,8 @@ XSession::XSession(const std::vector<std::string>& args, Output output) {
     if (lost[1] >= 0) close(lost[1]);
     // A window of an earlier run may not be gone yet: only a new one will do.
     // A program that ended will show none.
-    for (int i = 0; i < 400 * patience() && !window_ && status_ == -2; i++) {
+    for (int i = 0; i < 400 * patience() && !window_ && !reaped(); i++) {
         window_ = newProgramWindow(dpy_, before);
-        int status = 0;
-        if (!window_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (!window_) sleepMs(10);
     }
     // Input sent before the first frame shows can be lost: wait for the
@@ -278,15 +276,17 @@ std::vector<uint8_t> XSession::pixels() {
     return rgb;
 }
 
-int XSession::waitExit(int ms) {
-    if (status_ != -2) return status_;
-    ms *= patience();
+bool XSession::reaped() {
     int status = 0;
+    if (status_ == -2 && waitpid(pid_, &status, WNOHANG) == pid_)
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_ != -2;
+}
+
+int XSession::waitExit(int ms) {
+    ms *= patience();
     for (int waited = 0; waited <= ms; waited += 10) {
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return status_;
-        }
+        if (reaped()) return status_;
         sleepMs(10);
     }
     kill(pid_, SIGKILL);

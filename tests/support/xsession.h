@@ -64,6 +64,7 @@ class XSession {
     pid_t pid_ = -1;
     int status_ = -2;
     unsigned held_ = 0;  // the buttons pressed and not yet released
+    bool reaped();       // whether the process has ended; its status is then in status_
     std::string outPath_;
 };
 
