@@ -42,11 +42,7 @@ void run(const std::vector<Step>& steps) {
 
 std::vector<double> pointsOf(const Item& item) { return {item.coords, item.coords + item.lastIdx + 2}; }
 
-class Canvas : public testing::Test {
-   protected:
-    void SetUp() override { resetDrawing(); }
-    void TearDown() override { resetDrawing(); }
-};
+using Canvas = DrawingTest;
 
 struct KindCase {
     const char* name;
@@ -188,7 +184,7 @@ TEST_F(Canvas, TheStoreHoldsAThousandItemsAndSaysSoWhenFull) {
     EXPECT_EQ(out, "Can't draw more items; maximum number has been reached.\n");
     EXPECT_EQ(itemCt, MAXITEMS);
     EXPECT_FALSE(dragging) << "a refused press starts no drag";
-    EXPECT_EQ(memcmp(&before, &items[MAXITEMS - 1], sizeof before), 0);
+    EXPECT_EQ(itemDifference(before, items[MAXITEMS - 1]), "");
     out = captureStdout([] { mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, XHALF, YHALF); });
     EXPECT_EQ(out, "Can't draw more items; maximum number has been reached.\n") << "every refused press says it";
 
@@ -307,7 +303,8 @@ TEST_F(Canvas, ADraggedShapeStaysWhateverItsCoordinates) {
 
 TEST_F(Canvas, AFullItemStopsGrowing) {
     Item& next = items[1];
-    memset(&next, 0x5a, sizeof next);
+    next = Item{0x5a5a, 0x5a5a, 0x5a5a, true, 0x5a5a, 0x5a5a, {}};
+    for (double& c : next.coords) c = 0x5a5a;
     const Item guard = next;
     for (int tool : {6, 5}) {
         SCOPED_TRACE(tool == 6 ? "Point Line motion" : "Polygon c");
@@ -328,7 +325,7 @@ TEST_F(Canvas, AFullItemStopsGrowing) {
         EXPECT_EQ(frames, 1);
         EXPECT_EQ(items[0].lastIdx, LASTIDXMAX);
         handleFinishDraw(0, 0);
-        EXPECT_EQ(memcmp(&guard, &next, sizeof next), 0) << "nothing was written past the item";
+        EXPECT_EQ(itemDifference(guard, next), "") << "nothing was written past the item";
     }
 }
 
@@ -365,7 +362,7 @@ TEST_F(Canvas, ADragWhoseItemWasRemovedChangesNothing) {
         EXPECT_EQ(itemCt, c.left);
         EXPECT_FALSE(dragging);
         EXPECT_EQ(frames, 1);
-        EXPECT_EQ(memcmp(&earlier, &items[0], sizeof earlier), 0);
+        EXPECT_EQ(itemDifference(earlier, items[0]), "");
     }
 }
 
@@ -377,7 +374,7 @@ TEST_F(Canvas, WithoutACanvasMotionChangesNothingAndFramesStayValid) {
         resizeWindow(w, 640);
         motion(80, 100);
         motion(XHALF, YHALF);
-        EXPECT_EQ(memcmp(&drawn, &items[0], sizeof drawn), 0) << "width " << w;
+        EXPECT_EQ(itemDifference(drawn, items[0]), "") << "width " << w;
         while (glGetError() != GL_NO_ERROR) {
         }
         Frame f = renderFrame();
@@ -387,7 +384,7 @@ TEST_F(Canvas, WithoutACanvasMotionChangesNothingAndFramesStayValid) {
     resizeWindow(800, 640);
     captureStdout([] { reshape(800, 0); });
     motion(XHALF, YHALF);
-    EXPECT_EQ(memcmp(&drawn, &items[0], sizeof drawn), 0) << "height 0";
+    EXPECT_EQ(itemDifference(drawn, items[0]), "") << "height 0";
     renderFrame();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "height 0";
     captureStdout([] { reshape(90, 640); });

@@ -45,11 +45,7 @@ void glutAttachMenu(int button) {
 
 namespace {
 
-class Menu : public testing::Test {
-   protected:
-    void SetUp() override { resetDrawing(); }
-    void TearDown() override { resetDrawing(); }
-};
+using Menu = DrawingTest;
 
 TEST_F(Menu, TheTreeIsBuiltFromTheLeavesUpAndAttachedToTheRightButton) {
     const std::vector<std::string> expected = {
@@ -98,7 +94,8 @@ TEST_F(Menu, EachValueDoesWhatItsEntrySays) {
         {INT_MAX, 2, true, false, 3, 0},
     };
     for (const Case& c : cases) {
-        gCurrentObject = 2, gOutlineSmooth = true, gFilled = false, itemCt = 3;
+        gCurrentObject = 2, gOutlineSmooth = true, gFilled = false;
+        fillStore(3);
         int frames = framesAfter([&] { MenuHandler(c.value); });
         EXPECT_EQ(gCurrentObject, c.kind) << "value " << c.value;
         EXPECT_EQ(gOutlineSmooth, c.smooth) << "value " << c.value;

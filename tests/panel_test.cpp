@@ -9,23 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "harness.h"
 #include "kopelin.h"
 
 namespace {
 
-class Panel : public testing::Test {
-   protected:
-    void SetUp() override { resetDrawing(); }
-    void TearDown() override { resetDrawing(); }
-};
+using Panel = DrawingTest;
 
 bool isBlack(const Rgb& c) { return c == BLACK; }
-
-#define EXPECT_PANEL_PIXEL(frame, x, y, expected)                                                 \
-    EXPECT_EQ((frame).atPanel(x, y), expected)                                                    \
-        << "at panel pixel (" << (x) << ", " << (y) << "), height " << (frame).h << ": expected " \
-        << describe(expected) << ", observed " << describe((frame).atPanel(x, y))
 
 // ---- the picture
 
@@ -77,21 +69,17 @@ TEST_F(Panel, GridColumnsAndTheDividerStandOnTheirColumns) {
 }
 
 TEST_F(Panel, SwatchesShowTheSixteenColours) {
-    const Rgb colours[16] = {{255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0},
-                             {255, 0, 255},   {0, 255, 255},   {192, 128, 0},   {128, 192, 0},
-                             {128, 0, 192},   {0, 192, 128},   {192, 0, 192},   {241, 143, 56},
-                             {249, 213, 136}, {128, 255, 128}, {128, 128, 255}, {255, 255, 255}};
     Frame f = renderFrame();
     for (int i = 0; i < 4; i++)
         for (int j = 0; j < 4; j++) {
             SCOPED_TRACE(4 * i + j + 1);
             int x = 2 + 23 * j, y = 640 - 115 + 23 * -i;  // lower-left corner of the swatch
-            EXPECT_PANEL_PIXEL(f, x + 10, y + 10, colours[4 * i + j]);
-            EXPECT_PANEL_PIXEL(f, x + 1, y + 1, colours[4 * i + j]);
-            EXPECT_PANEL_PIXEL(f, x + 20, y + 19, colours[4 * i + j]);
+            EXPECT_PANEL_PIXEL(f, x + 10, y + 10, COLOURS[4 * i + j + 1]);
+            EXPECT_PANEL_PIXEL(f, x + 1, y + 1, COLOURS[4 * i + j + 1]);
+            EXPECT_PANEL_PIXEL(f, x + 20, y + 19, COLOURS[4 * i + j + 1]);
         }
-    EXPECT_PANEL_PIXEL(f, 3, 525, (Rgb{255, 0, 0}));  // colour 1 spans x 2..23 and y 525..546
-    EXPECT_PANEL_PIXEL(f, 22, 545, (Rgb{255, 0, 0}));
+    EXPECT_PANEL_PIXEL(f, 3, 525, RED);  // colour 1 spans x 2..23 and y 525..546
+    EXPECT_PANEL_PIXEL(f, 22, 545, RED);
 }
 
 TEST_F(Panel, EveryLabelDrawsInsideItsOwnCell) {
@@ -109,10 +97,7 @@ TEST_F(Panel, EveryLabelDrawsInsideItsOwnCell) {
             for (int x = l.x0; x <= l.x1; x++) black += isBlack(f.atPanel(x, y));
         EXPECT_GT(black, 40) << l.text << " leaves too few black pixels in its cell";
     }
-    int outside = 0;
-    for (int y = 0; y < f.h; y++)
-        for (int x = PANELWIDTH; x < f.w; x++) outside += f.atPanel(x, y) != WHITE;
-    EXPECT_EQ(outside, 0) << "the panel drew on the canvas";
+    EXPECT_EQ(notAll(f, WHITE, PANELWIDTH, 0, f.w - 1, f.h - 1), "") << "the panel drew on the canvas";
 }
 
 // The icons against their vertices drawn here straight through the GL, in
@@ -185,11 +170,15 @@ TEST_F(Panel, IconsMatchTheirVerticesAndSmoothing) {
         glDisable(GL_LINE_SMOOTH);
         Frame reference = readFrame();
         int differ = 0;
+        std::string first;
         for (int d = icon.d0; d <= icon.d1; d++)
             for (int x = icon.x0; x <= icon.x1; x++)
-                differ += isBlack(f.atPanel(x, H - d)) != isBlack(reference.atPanel(x, H - d));
+                if (isBlack(f.atPanel(x, H - d)) != isBlack(reference.atPanel(x, H - d)) && differ++ == 0)
+                    first = "at panel pixel (" + std::to_string(x) + ", " + std::to_string(H - d) + ") the panel shows " +
+                            describe(f.atPanel(x, H - d)) + ", the vertices drawn alone " +
+                            describe(reference.atPanel(x, H - d));
         EXPECT_EQ(differ, 0) << "black pixels of the " << icon.icon
-                             << " icon that differ from its vertices drawn alone";
+                             << " icon that differ from its vertices drawn alone; the first " << first;
     }
 }
 
@@ -249,12 +238,11 @@ TEST_F(Panel, WidthSamplesAreOneToNinePixelsWide) {
 }
 
 TEST_F(Panel, PatternSamplesFollowTheirBitsFromTheTop) {
-    const unsigned patterns[9] = {0xFFFF, 0x0036, 0x0005, 0x3039, 0x0018, 0x5732, 0x0045, 0xFFB0, 0x0001};
     Frame f = renderFrame();
     for (int j = 0; j < 9; j++) {
         std::string expected, observed;
         for (int i = 0; i < 26; i++) {
-            expected += (patterns[j] >> (i % 16)) & 1 ? 'x' : '.';
+            expected += (PATTERNS[j] >> (i % 16)) & 1 ? 'x' : '.';
             int y = 640 - 472 - i;
             bool across = true;  // all four pixels of the 4-wide sample
             for (int x = 10 * j + 4; x <= 10 * j + 7; x++) across = across && isBlack(f.atPanel(x, y));
@@ -274,14 +262,10 @@ TEST_F(Panel, ThePictureIgnoresTheSettingsAndTheCanvasState) {
     Frame after = renderFrame();
     gOutlineSmooth = true;
     Frame smoothed = renderFrame();
-    int differ = 0, differSmoothed = 0;
-    for (int y = 0; y < 640; y++)
-        for (int x = 0; x < PANELWIDTH; x++) {
-            differ += plain.atPanel(x, y) != after.atPanel(x, y);
-            differSmoothed += plain.atPanel(x, y) != smoothed.atPanel(x, y);
-        }
-    EXPECT_EQ(differ, 0) << "panel pixels changed with smoothing off and a stippled item last";
-    EXPECT_EQ(differSmoothed, 0) << "panel pixels changed with smoothing on";
+    EXPECT_EQ(differences(after, plain, 0, 0, PANELWIDTH - 1, 639), "")
+        << "the panel with smoothing off and a stippled item last (first) against the plain one (second)";
+    EXPECT_EQ(differences(smoothed, plain, 0, 0, PANELWIDTH - 1, 639), "")
+        << "the panel with smoothing on (first) against the plain one (second)";
     EXPECT_FALSE(glIsEnabled(GL_LINE_STIPPLE));
     EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
 }
@@ -399,13 +383,21 @@ TEST_F(Panel, DrawStringSkipsHighBytesAndKeepsTheMatrix) {
 
 // ---- the cells
 
-// Presses the panel at x and `depth` rows below the top; says what changed.
-std::string pressAt(int x, int depth, int* frames) {
+// Presses the panel at x and `depth` rows below the top, in the panel's own
+// coordinates or, `throughMouse`, as the left button in window pixels; says
+// what changed.
+std::string pressAt(int x, int depth, int* frames, bool throughMouse = false) {
+    auto press = [&] {
+        if (throughMouse)
+            mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, depth);
+        else
+            handleMenuMouse(x, height - depth);
+    };
     gCurrentColor = -9, gCurrentObject = -9, gLineWidth = -9, gLineStripe = -9;
     gFilled = false;
     bool filledBefore = gFilled;
-    itemCt = 3;
-    *frames = framesAfter([&] { handleMenuMouse(x, height - depth); });
+    fillStore(3);
+    *frames = framesAfter(press);
     std::string what;
     if (gCurrentColor != -9) what += "colour " + std::to_string(gCurrentColor);
     if (gCurrentObject != -9) what += "kind " + std::to_string(gCurrentObject);
@@ -417,8 +409,8 @@ std::string pressAt(int x, int depth, int* frames) {
         // FILL sets gFilled true; OUT shows as a change from true.
         if (gFilled != filledBefore) return "fill";
         gFilled = true;
-        itemCt = 3;
-        handleMenuMouse(x, height - depth);
+        fillStore(3);
+        press();
         if (!gFilled) return "outline";
         return "nothing";
     }
@@ -430,12 +422,12 @@ struct Hit {
     std::string effect;
 };
 
-void expectHits(const std::vector<Hit>& hits) {
+void expectHits(const std::vector<Hit>& hits, bool throughMouse = false) {
     for (const Hit& h : hits) {
         int frames = 0;
-        std::string effect = pressAt(h.x, h.depth, &frames);
-        EXPECT_EQ(effect, h.effect) << "press at x " << h.x << ", " << h.depth << " rows from the top, height "
-                                    << height;
+        std::string effect = pressAt(h.x, h.depth, &frames, throughMouse);
+        EXPECT_EQ(effect, h.effect) << (throughMouse ? "left button at window pixel x " : "press at x ") << h.x
+                                    << ", " << h.depth << " rows from the top, height " << height;
         int expectedFrames = h.effect == "clear" || h.effect == "undo" ? 1 : 0;
         EXPECT_EQ(frames, expectedFrames) << "frames after the press at x " << h.x << ", depth " << h.depth;
     }
@@ -460,6 +452,26 @@ TEST_F(Panel, RowBoundsAndGapColumns) {
                       51, 59, 60, 61, 69, 70, 71, 79, 80, 81, 89, 90, 91, 92, 93})
             hits.push_back({x, depth, "nothing"});
     expectHits(hits);
+}
+
+// The same bounds through the mouse callback, in window pixels, which maps
+// them to the panel's coordinates first: the first and the last pixel row
+// of every row choose that row.
+TEST_F(Panel, EveryRowTakesItsFirstAndLastWindowRowThroughTheMouse) {
+    const struct {
+        int first, last, x;
+        const char* effect;
+    } rows[] = {
+        {0, 45, 40, "clear"},        {46, 91, 40, "undo"},        {92, 114, 12, "colour 1"},
+        {115, 137, 12, "colour 5"},  {138, 160, 12, "colour 9"},  {161, 183, 12, "colour 13"},
+        {184, 229, 12, "colour 0"},  {230, 275, 12, "kind 1"},    {276, 321, 12, "kind 3"},
+        {322, 367, 12, "kind 5"},    {368, 413, 12, "fill"},      {414, 459, 5, "width 1"},
+        {460, 505, 5, "pattern 0"},  {506, 639, 5, "nothing"},
+    };
+    std::vector<Hit> hits;
+    for (const auto& row : rows)
+        for (int y : {row.first, row.last}) hits.push_back({row.x, y, row.effect});
+    expectHits(hits, true);
 }
 
 TEST_F(Panel, EveryCellChoosesItsSetting) {
@@ -511,7 +523,7 @@ TEST_F(Panel, PressesOutsideTheWindowActNowhere) {
         for (int button : {GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON})
             for (bool inDrag : {false, true}) {
                 resetDrawing();
-                itemCt = 3;
+                fillStore(3);
                 if (inDrag) mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 400, 300);
                 const int count = itemCt;
                 int frames = 0;
@@ -526,7 +538,7 @@ TEST_F(Panel, PressesOutsideTheWindowActNowhere) {
                 EXPECT_EQ(out, "") << where;
             }
     // The edges of the window still belong to it.
-    itemCt = 3;
+    fillStore(3);
     mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 0, 0);
     EXPECT_EQ(itemCt, 0) << "the top-left pixel is Clear";
     mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 799, 639);
@@ -534,7 +546,7 @@ TEST_F(Panel, PressesOutsideTheWindowActNowhere) {
 }
 
 TEST_F(Panel, UndoTakesItemsNewestFirstAndIgnoresAnEmptyStore) {
-    itemCt = 2;
+    fillStore(2);
     EXPECT_EQ(framesAfter([] { handleMenuMouse(40, height - 60); }), 1);
     EXPECT_EQ(itemCt, 1);
     EXPECT_EQ(framesAfter([] { handleMenuMouse(40, height - 60); }), 1);
@@ -545,7 +557,7 @@ TEST_F(Panel, UndoTakesItemsNewestFirstAndIgnoresAnEmptyStore) {
 }
 
 TEST_F(Panel, UndoFromThePanelAndTheMenuShareOneStore) {
-    itemCt = 4;
+    fillStore(4);
     handleMenuMouse(40, height - 60);
     MenuHandler(14);
     handleMenuMouse(40, height - 60);

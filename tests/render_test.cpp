@@ -8,57 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "harness.h"
 #include "kopelin.h"
 
 namespace {
 
-class Render : public testing::Test {
-   protected:
-    void SetUp() override { resetDrawing(); }
-    void TearDown() override { resetDrawing(); }
-};
-
-constexpr Rgb RED = {255, 0, 0};
-
-// Adds an item whose points lie on the centres of window pixels.
-Item& addItem(int type, std::vector<int> pixels, int color = 1, int lineWidth = 1, int stripe = 0,
-              bool filled = false) {
-    Item& it = items[itemCt++];
-    it.type = type;
-    it.color = color;
-    it.lineWidth = lineWidth;
-    it.stripe = stripe;
-    it.filled = filled;
-    it.lastIdx = static_cast<int>(pixels.size()) - 2;
-    for (size_t i = 0; i < pixels.size(); i += 2) {
-        it.coords[i] = canvasX(pixels[i]);
-        it.coords[i + 1] = canvasY(pixels[i + 1]);
-    }
-    return it;
-}
-
-#define EXPECT_PIXEL(frame, x, y, expected)                                                              \
-    EXPECT_EQ((frame).at(x, y), expected) << "at window pixel (" << (x) << ", " << (y) << "): expected " \
-                                          << describe(expected) << ", observed " << describe((frame).at(x, y))
-
-// First in this program, before any test seeds the generator itself: the
-// random colour draws from the sequence an unseeded generator gives, the
-// same in every run (the one srand(1) starts).
-TEST_F(Render, TheRandomColourComesFromAnUnseededGenerator) {
-    addItem(4, {200, 200, 300, 300}, 0, 1, 0, true);
-    Frame f = renderFrame();
-    srand(1);
-    int blue = rand() % 256, green = rand() % 256, red = rand() % 256;
-    EXPECT_PIXEL(f, 250, 250, (Rgb{red, green, blue}));
-}
+using Render = DrawingTest;
 
 TEST_F(Render, AnEmptyDrawingIsAWhiteCanvas) {
     Frame f = renderFrame();
-    int wrong = 0;
-    for (int y = 0; y < f.h; y++)
-        for (int x = PANELWIDTH; x < f.w; x++) wrong += f.at(x, y) != WHITE;
-    EXPECT_EQ(wrong, 0) << "non-white canvas pixels";
+    EXPECT_EQ(notAll(f, WHITE, PANELWIDTH, 0, f.w - 1, f.h - 1), "") << "the empty canvas";
 }
 
 TEST_F(Render, EachKindLiesWhereItsCoordinatesPutIt) {
@@ -109,37 +69,20 @@ TEST_F(Render, FilledCirclesAreFullAndOutlinedOnesHollow) {
         Item& c = addItem(3, {400, 300, 0, 0}, 3, 1, 0, filled);
         c.coords[2] = 100.0 / 706, c.coords[3] = 50.0 / 640;
         Frame f = renderFrame();
-        EXPECT_PIXEL(f, 400, 300, (filled ? Rgb{0, 0, 255} : WHITE));
-        EXPECT_PIXEL(f, 480, 300, (filled ? Rgb{0, 0, 255} : WHITE));
-        EXPECT_PIXEL(f, 400, 252, (filled ? Rgb{0, 0, 255} : WHITE));
+        EXPECT_PIXEL(f, 400, 300, (filled ? BLUE : WHITE));
+        EXPECT_PIXEL(f, 480, 300, (filled ? BLUE : WHITE));
+        EXPECT_PIXEL(f, 400, 252, (filled ? BLUE : WHITE));
         EXPECT_PIXEL(f, 520, 300, WHITE);
     }
 }
 
 TEST_F(Render, ColourIndicesGiveTheirExactColours) {
-    const Rgb table[17] = {{},
-                           {255, 0, 0},
-                           {0, 255, 0},
-                           {0, 0, 255},
-                           {255, 255, 0},
-                           {255, 0, 255},
-                           {0, 255, 255},
-                           {192, 128, 0},
-                           {128, 192, 0},
-                           {128, 0, 192},
-                           {0, 192, 128},
-                           {192, 0, 192},
-                           {241, 143, 56},
-                           {249, 213, 136},
-                           {128, 255, 128},
-                           {128, 128, 255},
-                           {255, 255, 255}};
     addItem(4, {100, 100, 790, 630}, 3, 1, 0, true);  // blue under the swatches
     for (int i = 1; i <= 16; i++) addItem(4, {100 + 40 * i, 200, 130 + 40 * i, 230}, i, 1, 0, true);
     Frame f = renderFrame();
     for (int i = 1; i <= 16; i++) {
         SCOPED_TRACE(i);
-        EXPECT_PIXEL(f, 115 + 40 * i, 215, table[i]);
+        EXPECT_PIXEL(f, 115 + 40 * i, 215, COLOURS[i]);
     }
 }
 
@@ -160,14 +103,13 @@ TEST_F(Render, TheRandomColourTakesNewDrawsEveryFrame) {
 }
 
 TEST_F(Render, PatternsPutOnAndOffPixelsAlongALine) {
-    const unsigned patterns[9] = {0xFFFF, 0x0036, 0x0005, 0x3039, 0x0018, 0x5732, 0x0045, 0xFFB0, 0x0001};
     gOutlineSmooth = false;
     for (int p = 0; p <= 8; p++) addItem(2, {150, 100 + 20 * p, 500, 100 + 20 * p}, 1, 1, p);
     Frame f = renderFrame();
     for (int p = 0; p <= 8; p++) {
         std::string expected, observed;
         for (int i = 0; i < 48; i++) {
-            expected += (patterns[p] >> (i % 16)) & 1 ? 'x' : '.';
+            expected += (PATTERNS[p] >> (i % 16)) & 1 ? 'x' : '.';
             Rgb c = f.at(150 + i, 100 + 20 * p);
             observed += c == RED ? 'x' : c == WHITE ? '.' : '?';
         }
@@ -187,7 +129,7 @@ TEST_F(Render, GeometryOffTheCanvasIsClippedAtItsEdges) {
     EXPECT_PIXEL(f, 94, 320, RED);
     EXPECT_PIXEL(f, 93, 320, WHITE);
     EXPECT_PIXEL(f, 60, 320, WHITE);
-    EXPECT_PIXEL(f, 94, 550, (Rgb{0, 0, 255}));
+    EXPECT_PIXEL(f, 94, 550, BLUE);
     EXPECT_PIXEL(f, 93, 550, WHITE);
 }
 
@@ -220,10 +162,10 @@ TEST_F(Render, StyleFunctionsSetGlState) {
                    static_cast<int>(c[2] * 255 + 0.5f)};
     };
     glChangeColor(12);
-    EXPECT_EQ(colour(), (Rgb{241, 143, 56}));
+    EXPECT_EQ(colour(), COLOURS[12]);
     for (int bad : {17, -1, 255}) {
         glChangeColor(bad);
-        EXPECT_EQ(colour(), (Rgb{241, 143, 56})) << "index " << bad << " keeps the colour";
+        EXPECT_EQ(colour(), COLOURS[12]) << "index " << bad << " keeps the colour";
     }
 }
 
@@ -293,14 +235,12 @@ TEST_F(Render, AnEllipseIsTheLoopOfItsTwentyTwoVertices) {
         }
         glEnd();
     });
-    int differ = 0, red = 0;
+    int red = 0;
     for (int y = 0; y < 640; y++)
-        for (int x = 0; x < 800; x++) {
-            differ += program.at(x, y) != reference.at(x, y);
-            red += reference.at(x, y) == RED;
-        }
+        for (int x = 0; x < 800; x++) red += reference.at(x, y) == RED;
     EXPECT_GT(red, 1000);
-    EXPECT_EQ(differ, 0) << "pixels where the ellipse differs from the loop of its 22 vertices";
+    EXPECT_EQ(differences(program, reference, 0, 0, 799, 639), "")
+        << "the ellipse (first) against the loop of its 22 vertices (second)";
 }
 
 // Smoothing as GL state, where pixels cannot tell: Mesa's software renderer

@@ -84,9 +84,7 @@ void apply(const Event& e) {
 
 // ---- invariants
 
-static constexpr size_t RECORD = sizeof(Item);
-
-StoreWatch::StoreWatch() : shadow_(sizeof items) { memcpy(shadow_.data(), items, sizeof items); }
+StoreWatch::StoreWatch() : shadow_(items, items + MAXITEMS) {}
 
 StoreWatch& StoreWatch::instance() {
     static StoreWatch watch;
@@ -104,14 +102,15 @@ void StoreWatch::before() {
 }
 
 void StoreWatch::keep(int i) {
-    if (i >= 0 && i < MAXITEMS) memcpy(&shadow_[i * RECORD], &items[i], RECORD);
+    if (i >= 0 && i < MAXITEMS) shadow_[i] = items[i];
 }
 
 std::string StoreWatch::checkRecord(int i) {
     if (i < 0 || i >= MAXITEMS || i == own_) return "";
-    if (memcmp(&shadow_[i * RECORD], &items[i], RECORD) == 0) return "";
+    std::string changed = itemDifference(items[i], shadow_[i]);
+    if (changed.empty()) return "";
     return "record " + std::to_string(i) + " changed though it is not the drag's own (itemCt " +
-           std::to_string(itemCt) + ", drag's record " + std::to_string(own_) + ")";
+           std::to_string(itemCt) + ", drag's record " + std::to_string(own_) + "; " + changed + ")";
 }
 
 // The panel row that a press `depth` rows below the top lands in, as the

@@ -37,7 +37,7 @@ class StoreWatch {
 
    private:
     StoreWatch();
-    std::vector<uint8_t> shadow_;  // the store as it was
+    std::vector<Item> shadow_;  // the store as it was
     int itemCtBefore_ = 0;
     int widthBefore_ = 0, heightBefore_ = 0;
     int own_ = -1;     // the record the drag in progress started
