@@ -1,24 +1,37 @@
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that are missing, and only those.
-# Sourced by the other scripts.
+# Installs the Debian packages that are missing, and only those; where it
+# cannot, it names them and says how to install them. Sourced by the other
+# scripts.
 
-BUILD_PACKAGES="cmake g++ make pkg-config gzip dpkg-dev file freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
-TEST_PACKAGES="libgtest-dev libpng-dev xvfb xauth libx11-dev libxtst-dev valgrind desktop-file-utils groff-base"
-# The package's judges; the tools that hardening-check comes with are many, and
-# none of their recommendations is needed.
+BUILD_PACKAGES="cmake g++ make pkg-config gzip dpkg-dev file freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
+libx11-dev libpng-dev"
+TEST_PACKAGES="libgtest-dev xvfb xauth libxtst-dev valgrind desktop-file-utils groff-base x11-utils"
+# The package's judges.
 CHECK_PACKAGES="lintian appstream mandoc devscripts"
 
 # How long to wait for another apt or dpkg to let go of its lock, in seconds.
 APT_LOCK_WAIT=${APT_LOCK_WAIT:-600}
 
-# Runs apt-get, waiting for the lock while another process holds it.
+# How this user runs apt-get as root without being asked for a password:
+# prints "" for root, "sudo -n" where sudo lets it; fails where neither does.
+apt_runner() {
+    if [ "$(id -u)" -eq 0 ]; then
+        echo ""
+    elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+        echo "sudo -n"
+    else
+        return 1
+    fi
+}
+
+# Runs apt-get as root, waiting for the lock while another process holds it.
 apt_get() {
-    local sudo="" deadline=$((SECONDS + APT_LOCK_WAIT)) log status
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    local runner deadline=$((SECONDS + APT_LOCK_WAIT)) log status
+    runner=$(apt_runner) || return 1
     log=$(mktemp)
     while :; do
         status=0
-        $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 "$@" >"$log" 2>&1 || status=$?
+        $runner env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 "$@" >"$log" 2>&1 || status=$?
         if [ $status -ne 0 ] && grep -q "Could not get lock\|Unable to lock\|is another process using it" "$log" &&
             [ $SECONDS -lt $deadline ]; then
             echo "apt is busy; waiting for its lock"
@@ -31,20 +44,45 @@ apt_get() {
     done
 }
 
-# need_packages [--no-install-recommends] PACKAGE...
+# Why packages cannot be installed here, or nothing where they can.
+cannot_install() {
+    if [ "${KOPELIN_NO_INSTALL:-0}" = 1 ]; then
+        echo "KOPELIN_NO_INSTALL=1 is set"
+    elif ! command -v apt-get >/dev/null; then
+        echo "apt-get is not on this system"
+    elif ! apt_runner >/dev/null; then
+        echo "installing needs root, and sudo does not let $(id -un) run it without a password"
+    fi
+}
+
+# need_packages PACKAGE...: installs the missing ones, without their
+# recommendations (none of which the build or the suite needs). Where that is
+# not possible it names them and the command that installs them, and ends
+# the script with status 1.
 need_packages() {
-    local missing=() p options=()
-    if [ "${1:-}" = --no-install-recommends ]; then
-        options+=("$1")
-        shift
+    local missing=() p why
+    if ! command -v dpkg-query >/dev/null; then
+        echo "Not a Debian system: the packages this needs are not checked (see \"Other systems\" in README.md)." >&2
+        return 0
     fi
     for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
+    why=$(cannot_install)
+    if [ -n "$why" ]; then
+        local sudo="sudo "
+        [ "$(id -u)" -eq 0 ] && sudo=""
+        {
+            echo "These Debian packages are missing: ${missing[*]}"
+            echo "They cannot be installed from here: $why. Install them with:"
+            echo "    ${sudo}apt-get install --no-install-recommends ${missing[*]}"
+        } >&2
+        exit 1
+    fi
     echo "Installing ${missing[*]}"
     apt_get update -qq
-    apt_get install -y -qq "${options[@]}" "${missing[@]}"
+    apt_get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # Runs a command under a private Xvfb with a 24-bit screen larger than the window.

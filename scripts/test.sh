@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the program with its tests and runs the whole suite under its own X server.
+# Builds the program with its tests and runs the suite; ctest starts the
+# suite's own X server. With --windows (or KOPELIN_WINDOWS=1) it also
+# cross-builds kopelin.exe and checks it under wine beside the native program.
+# KOPELIN_CMAKE_ARGS adds options to the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-need_packages $BUILD_PACKAGES $TEST_PACKAGES
-need_packages --no-install-recommends $CHECK_PACKAGES
-# The Windows build, which the suite runs under wine beside the native one.
-scripts/windows.sh
-cmake -S . -B build -DKOPELIN_TESTS=ON -DKOPELIN_BENCH=ON -DKOPELIN_WIN_EXE="$PWD/build-win/kopelin/kopelin.exe" \
-    ${KOPELIN_CMAKE_ARGS:-} >/dev/null
+windows=${KOPELIN_WINDOWS:-0}
+for arg in "$@"; do
+    case $arg in
+    --windows) windows=1 ;;
+    *) echo "usage: scripts/test.sh [--windows]" >&2; exit 2 ;;
+    esac
+done
+need_packages $BUILD_PACKAGES $TEST_PACKAGES $CHECK_PACKAGES
+win_exe=""
+if [ "$windows" = 1 ]; then
+    scripts/windows.sh
+    win_exe=$PWD/build-win/kopelin/kopelin.exe
+fi
+cmake -S . -B build -DKOPELIN_TESTS=ON -DKOPELIN_BENCH=ON -DKOPELIN_WIN_EXE="$win_exe" ${KOPELIN_CMAKE_ARGS:-} >/dev/null
 cmake --build build -j"$(nproc)"
-# The Windows check first and verbose, so that its comparison shows in the log;
-# then the rest, whose summary closes the run.
-suite() {
-    local status=0
-    ctest --test-dir build -R '^windows_test$' -V || status=$?
-    ctest --test-dir build -E '^windows_test$' --output-on-failure || status=$?
-    return $status
-}
-with_xvfb suite
+status=0
+if [ "$windows" = 1 ]; then
+    # The Windows check first and verbose, so that its comparison shows in
+    # the log; then the rest, whose summary closes the run.
+    ctest --test-dir build -L windows -V || status=$?
+fi
+ctest --test-dir build -LE windows --output-on-failure || status=$?
+exit $status

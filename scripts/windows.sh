@@ -13,25 +13,35 @@ mkdir -p "$out"
 
 # freeglut's upstream tarball as Debian's source package carries it,
 # fetched through a private apt configuration that reads only a deb-src line
-# for the mirror this machine already uses; the system's own is left alone.
+# for the mirror and release this machine already uses; the system's own is
+# left alone.
 FREEGLUT_TARBALL=freeglut_3.4.0.orig.tar.gz
 FREEGLUT_SHA256=3c0bcb915d9b180a97edaebd011b7a1de54583a838644dcd42bb0ea0c6f3eaec
+fail() {
+    echo "windows.sh: $*" >&2
+    exit 1
+}
 fetch_freeglut() {
-    local apt=$out/apt mirror
-    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Codename: bookworm' |
-        grep -v security | head -n 1)
+    local apt=$out/apt mirror codename
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [ -n "$codename" ] || fail "cannot tell this system's Debian release (no VERSION_CODENAME in /etc/os-release)"
+    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 2>/dev/null | grep -v security |
+        head -n 1 || true)
     mirror=${mirror:-http://deb.debian.org/debian/}
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/source"
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" >"$apt/sources.list"
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $codename main" >"$apt/sources.list"
     local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
         -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root -qq)
-    apt-get "${options[@]}" update
-    (cd "$apt/source" && apt-get "${options[@]}" source --download-only freeglut=3.4.0-1)
+    apt-get "${options[@]}" update || fail "cannot read the source index of $mirror $codename"
+    (cd "$apt/source" && apt-get "${options[@]}" source --download-only freeglut) ||
+        fail "cannot download freeglut's source package from $mirror $codename"
+    [ -f "$apt/source/$FREEGLUT_TARBALL" ] ||
+        fail "$codename's freeglut source is not 3.4.0 (found: $(ls "$apt/source"))"
     mv "$apt/source/$FREEGLUT_TARBALL" "$out/"
 }
 [ -f "$out/$FREEGLUT_TARBALL" ] || fetch_freeglut
 echo "$FREEGLUT_SHA256  $out/$FREEGLUT_TARBALL" | sha256sum -c --quiet ||
-    { echo "windows.sh: $FREEGLUT_TARBALL does not have the expected checksum" >&2; rm -f "$out/$FREEGLUT_TARBALL"; exit 1; }
+    { rm -f "$out/$FREEGLUT_TARBALL"; fail "$FREEGLUT_TARBALL does not have the expected checksum"; }
 
 toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DKOPELIN_WIN_PREFIX="$out/prefix"
     -DCMAKE_BUILD_TYPE=Release)
@@ -45,11 +55,12 @@ if [ ! -f "$out/prefix/lib/libglut.a" ]; then
             -DFREEGLUT_BUILD_DEMOS=OFF &&
             cmake --build "$out/freeglut-build" -j"$(nproc)" &&
             cmake --install "$out/freeglut-build"
-    } >"$out/freeglut-build.log" 2>&1 || { cat "$out/freeglut-build.log" >&2; exit 1; }
+    } >"$out/freeglut-build.log" 2>&1 || { cat "$out/freeglut-build.log" >&2; fail "freeglut did not build (its log is above)"; }
 fi
 
-cmake -S . -B "$out/kopelin" "${toolchain[@]}" -DGLUT_ROOT_PATH="$out/prefix" ${KOPELIN_CMAKE_ARGS:-} >/dev/null
-cmake --build "$out/kopelin" -j"$(nproc)" --target kopelin
+cmake -S . -B "$out/kopelin" "${toolchain[@]}" -DGLUT_ROOT_PATH="$out/prefix" ${KOPELIN_CMAKE_ARGS:-} >/dev/null ||
+    fail "cannot configure kopelin for Windows"
+cmake --build "$out/kopelin" -j"$(nproc)" --target kopelin || fail "kopelin.exe did not build"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/kopelin/CMakeCache.txt")
 
 stage=$out/zip/kopelin-$version-win64

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs the suite as a newcomer would on another Debian release: a fresh
+# clone of this project's committed state runs scripts/test.sh as root in a
+# minimal root of that release, which starts with nothing but git installed.
+# The minimal root is built with debootstrap once and kept outside the clone
+# (KOPELIN_DEBIAN_CACHE, by default /var/cache/kopelin/debian-check); every
+# run works in a fresh copy of it. Downloaded packages are kept there too.
+# Usage: scripts/debian-check.sh RELEASE        (for example trixie)
+set -euo pipefail
+release=${1:?usage: scripts/debian-check.sh RELEASE}
+cd "$(dirname "$0")/.."
+project=$PWD
+. scripts/deps.sh
+if [ "$(id -u)" -ne 0 ]; then
+    echo "debian-check.sh builds a root file system and enters it: run it as root" >&2
+    exit 1
+fi
+need_packages debootstrap git
+
+cache=${KOPELIN_DEBIAN_CACHE:-/var/cache/kopelin/debian-check}
+pristine=$cache/$release
+archives=$cache/$release-archives
+mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 2>/dev/null | grep -v security |
+    head -n 1 || true)
+mirror=${mirror:-http://deb.debian.org/debian/}
+mkdir -p "$cache" "$archives/partial"
+
+if [ ! -f "$pristine/.complete" ]; then
+    echo "Building a minimal $release root in $pristine"
+    rm -rf "$pristine" "$pristine.tmp"
+    debootstrap --variant=minbase --include=ca-certificates,git "$release" "$pristine.tmp" "$mirror" \
+        >"$cache/$release-debootstrap.log" 2>&1 ||
+        { tail -n 30 "$cache/$release-debootstrap.log" >&2; echo "debootstrap of $release failed" >&2; exit 1; }
+    mv "$pristine.tmp" "$pristine"
+    touch "$pristine/.complete"
+else
+    echo "Reusing the minimal $release root in $pristine"
+fi
+
+work=$(mktemp -d "$cache/run-XXXXXX")
+cleanup() { rm -rf --one-file-system "$work"; }
+trap cleanup EXIT
+cp -a "$pristine/." "$work/"
+cp /etc/resolv.conf "$work/etc/resolv.conf"
+mkdir -p "$work/src"
+
+# In a mount namespace of its own, so that the mounts go with it.
+start=$SECONDS
+status=0
+unshare --mount --propagation private bash -euo pipefail -c '
+    work=$1 project=$2 archives=$3
+    mount -t proc proc "$work/proc"
+    mount --rbind /dev "$work/dev"
+    mount -t sysfs sys "$work/sys"
+    mount -t tmpfs tmp "$work/tmp"
+    mount --bind "$archives" "$work/var/cache/apt/archives"
+    mount --bind -o ro "$project" "$work/src"
+    exec chroot "$work" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+        CI="${CI:-}" bash -euo pipefail -c "
+            git config --global --add safe.directory /src/.git
+            git config --global --add safe.directory /src
+            git clone -q /src /root/kopelin
+            cd /root/kopelin
+            echo \"A fresh clone at \$(git log -1 --format=%h) on \$(. /etc/os-release && echo \"\$PRETTY_NAME\")\"
+            scripts/test.sh"
+' bash "$work" "$project" "$archives" || status=$?
+echo "debian-check $release: status $status after $((SECONDS - start)) s"
+exit $status
