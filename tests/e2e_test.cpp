@@ -6,13 +6,11 @@
 
 #include <string>
 
+#include "expected.h"
 #include "user.h"
 #include "xsession.h"
 
 namespace {
-
-constexpr Rgb RED = {255, 0, 0}, GREEN = {0, 255, 0}, BLUE = {0, 0, 255}, YELLOW = {255, 255, 0},
-              MAGENTA = {255, 0, 255}, CYAN = {0, 255, 255};
 
 // Whether `colour` shows within `r` pixels of (x, y): for edges whose exact
 // pixel depends on how the GL rounds a vertex that falls between pixels.
@@ -71,21 +69,22 @@ TEST_F(Story, PointsAndLinesInTheStylesChosenOnThePanel) {
     EXPECT_SHOWS(app, 300, 197, MAGENTA, "the thick Line's upper edge");
     chooseStyle(app, 2, 1, 1, 1, false);  // red dotted Line
     app.drag(150, 250, 450, 250);
-    app.settle();
-    int on = 0, off = 0;
-    for (int x = 200; x < 400; x++) (near(app, x, 250, RED, 0) ? on : off)++;
-    EXPECT_GT(on, 30) << "the dotted Line shows some red along its length";
-    EXPECT_GT(off, 100) << "the dotted Line leaves most of its length white (pattern .xx.xx..........)";
+    auto redAlong = [&](int y) {
+        int on = 0;
+        for (int x = 200; x < 400; x++) on += near(app, x, y, RED, 0);
+        return on;
+    };
+    EXPECT_TRUE(app.waitFor([&] { return redAlong(250) > 30; })) << "the dotted Line shows some red along its length";
+    EXPECT_LT(redAlong(250), 100) << "the dotted Line leaves most of its length white (pattern .xx.xx..........)";
 
-    choose(app, kindCell(2));
     app.click(1, 600, 300);  // a click with the Line tool leaves nothing
-    app.settle();
+    ASSERT_TRUE(drawMarker(app, {500, 500}, {700, 500}, RED)) << "the marker Line after the click never showed";
     EXPECT_FALSE(near(app, 600, 300, RED, 2)) << "a plain click with the Line tool left a mark";
+    choose(app, UNDO);  // the marker
+    EXPECT_SHOWS(app, 600, 500, WHITE, "the marker Line after Undo");
     choose(app, UNDO);  // so Undo takes the dotted Line, not an invisible dot
-    app.settle();
-    int left = 0;
-    for (int x = 200; x < 400; x++) left += near(app, x, 250, RED, 0);
-    EXPECT_EQ(left, 0) << "after a click with the Line tool, Undo did not remove the dotted Line";
+    EXPECT_TRUE(app.waitFor([&] { return redAlong(250) == 0; }))
+        << "after a click with the Line tool, Undo did not remove the dotted Line";
     EXPECT_EQ(quit(), 0);
 }
 
@@ -96,26 +95,20 @@ TEST_F(Story, CirclesSquaresPolygonsAndPointLines) {
     EXPECT_SHOWS(app, 300, 150, YELLOW, "inside the filled Circle");
     chooseStyle(app, 3, 5, 3, 0, false);  // outlined magenta Circle, 3 pixels
     app.drag(450, 150, 510, 190);
-    app.settle();
-    EXPECT_SHOWS(app, 450, 150, WHITE, "an outlined Circle's centre");
     EXPECT_TRUE(app.waitFor([&] { return near(app, 510, 150, MAGENTA); }, 1500))
         << "the outlined Circle's right edge shows " << seen(app, 510, 150);
     EXPECT_TRUE(app.waitFor([&] { return near(app, 450, 190, MAGENTA); }, 1500))
         << "the outlined Circle's lower edge shows " << seen(app, 450, 190);
+    EXPECT_SHOWS(app, 450, 150, WHITE, "an outlined Circle's centre");
 
     chooseStyle(app, 4, 6, 1, 0, true);  // filled cyan Square dragged up and left
     app.drag(700, 350, 600, 250);
     EXPECT_SHOWS(app, 650, 300, CYAN, "a filled Square");
     chooseStyle(app, 4, 12, 3, 0, false);  // outlined orange Square
     app.drag(600, 400, 700, 500);
-    app.settle();
-    EXPECT_SHOWS(app, 650, 450, WHITE, "inside an outlined Square");
-    EXPECT_TRUE(app.waitFor(
-        [&] {
-            return near(app, 650, 400, (Rgb{241, 143, 56}));
-        },
-        1500))
+    EXPECT_TRUE(app.waitFor([&] { return near(app, 650, 400, COLOURS[12]); }, 1500))
         << "the Square's top edge shows " << seen(app, 650, 400);
+    EXPECT_SHOWS(app, 650, 450, WHITE, "inside an outlined Square");
 
     chooseStyle(app, 5, 3, 3, 0, false);  // blue Polygon: c fixes each vertex
     drawThrough(app, {{150, 450}, {250, 450}, {250, 550}}, true);
@@ -130,7 +123,7 @@ TEST_F(Story, CirclesSquaresPolygonsAndPointLines) {
     EXPECT_SHOWS(app, 360, 470, GREEN, "a corner of the Point Line");
     EXPECT_SHOWS(app, 370, 450, GREEN, "the next corner of the Point Line");
 
-    const Rgb ochre = {192, 128, 0}, lilac = {128, 128, 255};
+    const Rgb ochre = COLOURS[7], lilac = COLOURS[15];
     chooseStyle(app, 5, 7, 5, 0, false);  // a second Polygon, thick ochre
     drawThrough(app, {{500, 560}, {600, 560}, {600, 620}}, true);
     EXPECT_SHOWS(app, 550, 560, ochre, "the thick ochre Polygon's first edge");
@@ -157,8 +150,8 @@ TEST_F(Story, ClearUndoAndTheWheelOnThePanel) {
     EXPECT_SHOWS(app, 300, 200, WHITE, "the second Line after Undo in the menu");
     EXPECT_SHOWS(app, 300, 100, RED, "the first Line after two Undos");
     for (int wheel : {4, 5}) app.click(wheel, CLEAR.x, CLEAR.y);
-    app.settle();
-    EXPECT_SHOWS(app, 300, 100, RED, "the first Line after wheel steps over Clear");
+    ASSERT_TRUE(drawMarker(app, {150, 500}, {450, 500}, RED)) << "the marker Line after the wheel never showed";
+    EXPECT_EQ(app.pixel(300, 100), RED) << "the first Line after wheel steps over Clear";
     choose(app, CLEAR);
     EXPECT_SHOWS(app, 300, 100, WHITE, "the canvas after Clear");
     EXPECT_EQ(quit(), 0);
@@ -171,14 +164,14 @@ TEST_F(Story, AFullDrawingRefusesTheNextItemUntilUndo) {
     // A Point's pixel is the one whose lower-left corner the pointer's row maps to: one row up.
     EXPECT_SHOWS(app, 100 + 99 * 7, 19 + 9 * 7, RED, "the 1000th Point");
     app.click(1, 500, 400);
-    app.settle();
-    EXPECT_EQ(app.pixel(500, 399), WHITE) << "the 1001st Point was drawn";
-    choose(app, UNDO);
+    choose(app, UNDO);  // its frame comes after the refused click's
     EXPECT_SHOWS(app, 100 + 99 * 7, 19 + 9 * 7, WHITE, "the 1000th Point after Undo");
+    EXPECT_EQ(app.pixel(500, 399), WHITE) << "the 1001st Point was drawn";
     app.click(1, 500, 400);
     EXPECT_SHOWS(app, 500, 399, RED, "a Point placed after Undo made room");
     app.click(1, 600, 400);
-    app.settle();
+    choose(app, UNDO);
+    EXPECT_SHOWS(app, 500, 399, WHITE, "the newest Point after another Undo");
     EXPECT_EQ(app.pixel(600, 399), WHITE) << "a Point beyond the limit was drawn";
     EXPECT_EQ(quit(), 0);
     const std::string full = "Can't draw more items; maximum number has been reached.\n";
@@ -245,8 +238,8 @@ TEST_F(Story, PressesAboveTheWindowDuringADragLeaveTheDrawing) {
         app.release(3 - held);
         app.release(held);
     }
-    app.settle();
-    EXPECT_SHOWS(app, 300, 100, RED, "the first Line after presses outside the window");
+    ASSERT_TRUE(drawMarker(app, {150, 500}, {450, 500}, RED)) << "the marker Line after the presses never showed";
+    EXPECT_EQ(app.pixel(300, 100), RED) << "the first Line after presses outside the window";
     EXPECT_TRUE(app.waitFor([&] { return near(app, 200, 221, RED, 2); }))
         << "the Line dragged from (300, 300) out of the window to (-5, 60) was lost";
     EXPECT_EQ(quit(), 0);
@@ -255,13 +248,16 @@ TEST_F(Story, PressesAboveTheWindowDuringADragLeaveTheDrawing) {
 
 // Far more than a pipe's or stdio's buffer of diagnostic lines, then a drag
 // and q: the window must still answer, and the program end cleanly. A closed
-// standard output must not have been taken by the program's X connection,
-// which the lines would then be written into.
+// standard output or error must not have been taken by the program's X
+// connection, which the lines would then be written into.
 void outputLost(XSession::Output output, const char* story) {
     XSession app({}, output);
     ASSERT_TRUE(app.hasWindow()) << story;
     if (output == XSession::Output::Closed) {
         EXPECT_EQ(app.descriptor(1), "/dev/null") << story;
+    }
+    if (output == XSession::Output::ErrorClosed) {
+        EXPECT_EQ(app.descriptor(2), "/dev/null") << story;
     }
     app.typeQuickly("c", 800);
     app.settle(300);
@@ -277,6 +273,11 @@ TEST(LostOutput, APipeWithoutAReaderCostsOnlyTheLines) {
     outputLost(XSession::Output::BrokenPipe, "a pipe whose reader has gone");
 }
 
+// The GL writes its diagnostics to standard error (LIBGL_DEBUG=verbose).
+TEST(LostOutput, AClosedStandardErrorCostsNothing) {
+    outputLost(XSession::Output::ErrorClosed, "LIBGL_DEBUG=verbose kopelin 2>&-");
+}
+
 TEST(Quitting, EscapeEndsTheProgramWithAllItsOutput) {
     XSession app;
     ASSERT_TRUE(app.hasWindow());
@@ -289,10 +290,9 @@ TEST(Quitting, EscapeEndsTheProgramWithAllItsOutput) {
 TEST_F(Story, TheMenuChoosesKindsSmoothingAndFill) {
     chooseFromMenu(app, SHAPES, 2);  // Circle
     app.drag(450, 400, 510, 440);
-    app.settle();
-    EXPECT_SHOWS(app, 450, 400, WHITE, "an outlined Circle's centre after choosing Shapes > Circle");
     EXPECT_TRUE(app.waitFor([&] { return near(app, 510, 400, RED); }, 1500))
         << "the Circle's right edge shows " << seen(app, 510, 400);
+    EXPECT_SHOWS(app, 450, 400, WHITE, "an outlined Circle's centre after choosing Shapes > Circle");
     chooseFromMenu(app, FILLOUTLINE, 0);  // Yes
     app.drag(650, 400, 690, 440);
     EXPECT_SHOWS(app, 650, 400, RED, "a filled Circle's centre after Fill/Outline > Yes");
@@ -316,8 +316,7 @@ TEST_F(Story, TheMenuChoosesKindsSmoothingAndFill) {
 
     chooseFromMenu(app, BLANK);
     chooseFromMenu(app, MENUUNDO);
-    app.settle();
-    EXPECT_FALSE(near(app, 205, 483, RED, 3)) << "Undo in the menu left the newest Line";
+    EXPECT_TRUE(app.waitFor([&] { return !near(app, 205, 483, RED, 3); })) << "Undo in the menu left the newest Line";
     EXPECT_SHOWS(app, 650, 400, RED, "the filled Circle after one Undo");
     chooseFromMenu(app, QUIT);
     EXPECT_EQ(app.waitExit(), 0) << "Quit in the menu";

@@ -26,6 +26,12 @@ void chooseStyle(XSession& app, int kind, int colour, int width, int pattern, bo
     choose(app, filled ? FILL : OUT);
 }
 
+bool drawMarker(XSession& app, At from, At to, Rgb colour) {
+    app.drag(from.x, from.y, to.x, to.y);
+    const int x = (from.x + to.x) / 2, y = (from.y + to.y) / 2;
+    return app.waitFor([&] { return app.pixel(x, y) == colour; }, 3000, "the marker Line");
+}
+
 // A right click opens the menu with its corner at the pointer, entries 25
 // pixels apart; a submenu opens beside its entry, level with it. A right
 // click on an entry chooses it.
@@ -34,7 +40,9 @@ void chooseFromMenu(XSession& app, int entry, int subentry, int atX, int atY) {
     // before the pointer goes on, or the motion lands on the window below.
     auto waitForChange = [&](int x, int y) {
         Rgb before = app.screenPixel(x, y);
-        return [&app, x, y, before] { app.waitFor([&] { return app.screenPixel(x, y) != before; }); };
+        return [&app, x, y, before] {
+            app.waitFor([&] { return app.screenPixel(x, y) != before; }, 3000, "a level of the menu to open");
+        };
     };
     auto mainShown = waitForChange(atX + 20, atY + 12);
     app.click(3, atX, atY);

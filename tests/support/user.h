@@ -22,6 +22,11 @@ void choose(XSession& app, At cell);
 // as a Polygon is drawn.
 void drawThrough(XSession& app, const std::vector<At>& path, bool fixVertices = false);
 void chooseStyle(XSession& app, int kind, int colour, int width, int pattern, bool filled);
+// Drags a Line from `from` to `to` with the style in hand (the Line tool must
+// be in hand) and waits until `colour` shows halfway: then the program has
+// drawn a frame after every event sent before it, so that what is missing
+// from that frame really is missing. False if it never showed.
+bool drawMarker(XSession& app, At from, At to, Rgb colour);
 
 enum MainEntry { SHAPES, SMOOTH, FILLOUTLINE, MENUUNDO, BLANK, QUIT };
 // Opens the menu at (atX, atY) and chooses an entry, or an entry of its submenu.

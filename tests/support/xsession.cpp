@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -91,7 +92,11 @@ XSession::XSession(const std::vector<std::string>& args, Output output) {
     if (output == Output::BrokenPipe && pipe(lost) == 0) close(lost[0]);
     pid_ = fork();
     if (pid_ == 0) {
-        if (output == Output::File) dup2(fd, 1);
+        if (output == Output::File || output == Output::ErrorClosed) dup2(fd, 1);
+        if (output == Output::ErrorClosed) {
+            setenv("LIBGL_DEBUG", "verbose", 1);
+            close(2);
+        }
         if (output == Output::BrokenPipe) dup2(lost[1], 1);
         if (output == Output::Closed) {
             // Only descriptor 1 closed, whatever this process was given: the
@@ -112,9 +117,12 @@ XSession::XSession(const std::vector<std::string>& args, Output output) {
         window_ = newProgramWindow(dpy_, before);
         if (!window_) sleepMs(10);
     }
+    if (!window_)
+        fprintf(stderr, "no window of the program appeared within %d ms%s\n", 4000 * patience(),
+                status_ != -2 ? " (it ended)" : "");
     // Input sent before the first frame shows can be lost: wait for the
     // panel's background under its cells.
-    if (window_) waitFor([this] { return pixel(50, 600) == PANELBLUE; });
+    if (window_) waitFor([this] { return pixel(50, 600) == PANELBLUE; }, 3000, "the window's first frame");
     settle(50);
 }
 
@@ -239,13 +247,15 @@ Rgb XSession::screenPixel(int x, int y) {
     return windowPixel(dpy_, DefaultRootWindow(dpy_), wx + x, wy + y);
 }
 
-bool XSession::waitFor(const std::function<bool()>& done, int ms) {
+bool XSession::waitFor(const std::function<bool()>& done, int ms, const char* what) {
     ms *= patience();
     for (int waited = 0; waited < ms; waited += 10) {
         if (done()) return true;
         sleepMs(10);
     }
-    return done();
+    if (done()) return true;
+    if (what) fprintf(stderr, "gave up after %d ms of waiting for %s\n", ms, what);
+    return false;
 }
 
 void XSession::settle(int ms) {
@@ -289,6 +299,7 @@ int XSession::waitExit(int ms) {
         if (reaped()) return status_;
         sleepMs(10);
     }
+    fprintf(stderr, "the program did not end within %d ms; killed\n", ms);
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     status_ = -1;

@@ -15,8 +15,9 @@
 class XSession {
    public:
     // Where the program's standard output goes: a file that output() reads,
-    // nowhere (the descriptor closed), or a pipe whose reader has gone.
-    enum class Output { File, Closed, BrokenPipe };
+    // nowhere (the descriptor closed), or a pipe whose reader has gone; or
+    // a file, with standard error closed and the GL asked to write to it.
+    enum class Output { File, Closed, BrokenPipe, ErrorClosed };
     // Starts the program with `args` and waits for its window's first frame.
     // KOPELIN_LAUNCHER names a file that lists a command to run it under, a
     // word a line, and KOPELIN_PATIENCE multiplies every wait for it.
@@ -43,8 +44,9 @@ class XSession {
     Rgb pixel(int x, int y);
     // What the screen shows at a window position, windows on top (menus) included.
     Rgb screenPixel(int x, int y);
-    // Waits until `done` holds for the window's pixels; false on time-out.
-    bool waitFor(const std::function<bool()>& done, int ms = 3000);
+    // Waits until `done` holds for the window's pixels; false on time-out,
+    // when it says on standard error what it waited for, if `what` names it.
+    bool waitFor(const std::function<bool()>& done, int ms = 3000, const char* what = nullptr);
     void settle(int ms = 150);
     bool screenshot(const std::string& pngPath);
     // All of the window's pixels, RGB rows from the top; empty if it has none.
