@@ -35,13 +35,22 @@ case "$(file -b "$work/stage/share/icons/hicolor/48x48/apps/kopelin.png")" in
 esac
 
 # ---- two packages from the same sources, in different places and at different times
-# Copies the sources that git knows (or would) to DIR and packages them
-# there; prints the .deb's path.
+# Copies the sources to DIR: those that git knows (or would) in a clone, the
+# tree but its build folders in an unpacked source tarball.
+copy_sources() {
+    local dir=$1
+    mkdir -p "$dir"
+    if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$dir")
+    else
+        tar -C "$src" --exclude='./build*' -cf - . | tar -C "$dir" -xf -
+    fi
+}
+# Packages a copy of the sources in DIR; prints the .deb's path.
 package() {
     local dir=$1
     shift
-    mkdir -p "$dir/src"
-    (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$dir/src") &&
+    copy_sources "$dir/src" &&
         cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null &&
         cmake --build "$dir/build" -j"$(nproc)" >/dev/null &&
         (cd "$dir/build" && cpack -G DEB >/dev/null) &&
@@ -53,13 +62,21 @@ second=$(package "$work/two with a space" "$@") || fail "the second package coul
 [ -n "$first" ] && [ -n "$second" ] && cmp -s "$first" "$second" ||
     fail "two packages from one source differ: $(sha256sum "$first" "$second")"
 
-# ---- the judges
-tags=$(lintian --pedantic --display-info "$first" 2>/dev/null)
-echo "lintian: ${tags:-no tags}"
-echo "$tags" | grep -q "^[EW]:" && fail "lintian reports errors or warnings"
+# ---- the judges: a judge that is missing, or that fails to run, fails the check
+for judge in lintian hardening-check appstreamcli mandoc desktop-file-validate dpkg-parsechangelog; do
+    command -v $judge >/dev/null || fail "$judge is not installed, so the package was not judged by it"
+done
+tags=$(lintian --pedantic --display-info --fail-on error,warning "$first" 2>&1)
+status=$?
+echo "lintian (status $status): ${tags:-no tags}"
+[ $status -eq 0 ] || fail "lintian reports errors or warnings, or could not run"
 root="$work/root"
 dpkg-deb -x "$first" "$root" || fail "dpkg-deb cannot unpack the package"
-hardening-check "$root/usr/bin/kopelin" || fail "hardening-check"
+# Branch protection is arm64's; newer hardening-check asks for it everywhere
+# unless told not to.
+hardening=()
+hardening-check --help 2>&1 | grep -q -- --nobranchprotection && hardening+=(--nobranchprotection)
+hardening-check "${hardening[@]}" "$root/usr/bin/kopelin" || fail "hardening-check"
 appstreamcli validate-tree --pedantic --no-net "$root" || fail "appstreamcli validate-tree"
 mandoc -Tlint -W all "$root/usr/share/man/man1/kopelin.1.gz" || fail "mandoc -Tlint"
 desktop-file-validate "$root/usr/share/applications/org.example.kopelin.desktop" || fail "desktop-file-validate"
