@@ -6,7 +6,8 @@
 
 #include "kopelin.h"
 
-// A menu entry: a leaf with its value, or a submenu of `count` entries.
+// A menu entry: a leaf with its value, or a submenu of `count` entries. The
+// counts come from the arrays themselves, through submenu().
 struct MenuEntry {
     const char* label;
     int value;
@@ -14,21 +15,39 @@ struct MenuEntry {
     int count;
 };
 
-static const MenuEntry shapesMenu[] = {
-    {"Point", 1, nullptr, 0},  {"Line", 2, nullptr, 0},    {"Circle", 3, nullptr, 0},
-    {"Square", 4, nullptr, 0}, {"Polygon", 5, nullptr, 0}, {"Point Line", 6, nullptr, 0},
+constexpr MenuEntry leaf(const char* label, int value) { return {label, value, nullptr, 0}; }
+
+template <int N>
+constexpr MenuEntry submenu(const char* label, const MenuEntry (&entries)[N]) {
+    return {label, 0, entries, N};
+}
+
+static constexpr MenuEntry shapesMenu[] = {
+    leaf("Point", 1),  leaf("Line", 2),    leaf("Circle", 3),
+    leaf("Square", 4), leaf("Polygon", 5), leaf("Point Line", 6),
 };
-static const MenuEntry smoothMenu[] = {{"Enable", 10, nullptr, 0}, {"Disable", 11, nullptr, 0}};
-static const MenuEntry fillMenu[] = {{"Yes", 12, nullptr, 0}, {"No", 13, nullptr, 0}};
-static const MenuEntry mainMenu[] = {
-    {"Shapes", 0, shapesMenu, 6}, {"Smooth", 0, smoothMenu, 2}, {"Fill/Outline", 0, fillMenu, 2},
-    {"Undo", 14, nullptr, 0},     {"", -1, nullptr, 0},         {"Quit", 15, nullptr, 0},
+static constexpr MenuEntry smoothMenu[] = {leaf("Enable", 10), leaf("Disable", 11)};
+static constexpr MenuEntry fillMenu[] = {leaf("Yes", 12), leaf("No", 13)};
+static constexpr MenuEntry mainMenu[] = {
+    submenu("Shapes", shapesMenu), submenu("Smooth", smoothMenu), submenu("Fill/Outline", fillMenu),
+    leaf("Undo", 14),              leaf("", -1),                  leaf("Quit", 15),
 };
+
+// buildMenu keeps the ids of a menu's submenus on the stack.
+constexpr int MAXENTRIES = 8;
+
+constexpr bool fitsOnTheStack(const MenuEntry* entries, int count) {
+    if (count > MAXENTRIES) return false;
+    for (int i = 0; i < count; i++)
+        if (entries[i].submenu && !fitsOnTheStack(entries[i].submenu, entries[i].count)) return false;
+    return true;
+}
+static_assert(fitsOnTheStack(mainMenu, sizeof mainMenu / sizeof mainMenu[0]), "a menu with more than MAXENTRIES entries");
 
 // Builds a menu from the leaves up: GLUT adds entries to the menu created
 // last, so every submenu has to exist before its parent is created.
 static int buildMenu(const MenuEntry* entries, int count) {
-    int submenuIds[8] = {};
+    int submenuIds[MAXENTRIES] = {};
     for (int i = 0; i < count; i++)
         if (entries[i].submenu) submenuIds[i] = buildMenu(entries[i].submenu, entries[i].count);
     int id = glutCreateMenu(MenuHandler);

@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: MIT
+// Window, frame, item store, gestures, item rendering and panel commands.
+#include <GL/glut.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "kopelin.h"
+#include "panel.h"
+
+const char* const WINDOWTITLE = "OpenGL - Kopelin v1.0";
+int width = 0;
+int height = 0;
+
+Item items[MAXITEMS];
+int itemCt = 0;
+
+int gCurrentObject = 2;
+int gCurrentColor = 1;
+int gLineWidth = 1;
+int gLineStripe = 0;
+bool gFilled = false;
+bool gOutlineSmooth = true;
+
+bool dragging = false;
+
+// The record the current drag draws into, and whether the pointer has moved
+// since its press. Clear and Undo may take the record out of the store while
+// the drag goes on; from then on the drag must leave the store alone.
+static int dragIdx = -1;
+static bool dragMoved = false;
+
+static Item* dragItem() { return dragging && dragIdx == itemCt - 1 ? &items[dragIdx] : nullptr; }
+
+// ---------------------------------------------------------------- start-up
+
+void init() {}
+
+// A closed standard descriptor would be taken by the next file opened, the
+// X connection among them, and the diagnostic lines would be written into
+// it. A reader that went away must cost the lines, not the drawing.
+static void guardStandardStreams() {
+#ifndef _WIN32
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+    signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+void startKopelin(int* argc, char** argv) {
+    guardStandardStreams();
+    glutInit(argc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
+    glutInitWindowSize(800, 640);
+    glutInitWindowPosition(10, 10);
+    glutCreateWindow(WINDOWTITLE);
+    glutDisplayFunc(display);
+    glutReshapeFunc(reshape);
+    glutMouseFunc(mouse);
+    glutMotionFunc(motion);
+    glutKeyboardFunc(keyboard);
+    InitMenu();
+    init();
+}
+
+// ---------------------------------------------------------------- frame
+
+void reshape(int w, int h) {
+    height = h;
+    width = w;
+    glViewport(0, 0, w, h);
+    printf("h: %i, w: %i", height, width);
+}
+
+void initTransformation(double left, double right, double bottom, double top) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(left, right, bottom, top);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// A window no wider than the panel, or with no height, has no canvas.
+static bool haveCanvas() { return width > PANELWIDTH && height > 0; }
+
+void drawFrame() {
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (haveCanvas()) {
+        glViewport(PANELWIDTH, 0, width - PANELWIDTH, height);
+        initTransformation(0, 1, 0, 1);
+        drawItems();
+    }
+    if (height <= 0) return;  // nothing to see, and no valid projection
+    glViewport(0, 0, PANELWIDTH, height);
+    initTransformation(0, PANELWIDTH, 0, static_cast<double>(height));
+    drawMenu();
+}
+
+void display() {
+    drawFrame();
+    glutSwapBuffers();
+}
+
+// ---------------------------------------------------------------- input
+
+// Window pixels to canvas coordinates; false where there is no canvas.
+static bool toCanvas(int x, int y, double* cx, double* cy) {
+    if (!haveCanvas()) return false;
+    *cx = static_cast<double>(x - PANELWIDTH) / (width - PANELWIDTH);
+    *cy = static_cast<double>(height - y) / height;
+    return true;
+}
+
+// While one button is held, X reports the presses of the others wherever
+// they happen, outside the window too.
+static bool insideWindow(int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; }
+
+void mouse(int button, int state, int x, int y) {
+    if (state == GLUT_DOWN && !insideWindow(x, y)) return;
+    // Only the left and middle buttons reach the panel: wheel steps come
+    // as presses of buttons 3 and 4 and must not clear the drawing.
+    bool panelButton = button == GLUT_LEFT_BUTTON || button == GLUT_MIDDLE_BUTTON;
+    if (x < PANELWIDTH && state == GLUT_DOWN) {
+        if (panelButton) handleMenuMouse(x, height - y);
+        return;
+    }
+    double cx = 0, cy = 0;
+    bool onCanvas = toCanvas(x, y, &cx, &cy);
+    if (button == GLUT_LEFT_BUTTON && state == GLUT_DOWN) {
+        if (onCanvas) handleStartDraw(cx, cy);
+    } else if (button == GLUT_LEFT_BUTTON && state == GLUT_UP) {
+        handleFinishDraw(cx, cy);  // the release position does not matter
+    } else if (button == GLUT_MIDDLE_BUTTON && state == GLUT_DOWN && dragging) {
+        printf("point\n");
+    }
+}
+
+void motion(int x, int y) {
+    double cx, cy;
+    if (dragging && toCanvas(x, y, &cx, &cy)) handleContinueDraw(cx, cy);
+}
+
+// Appends a copy of the last point, if the item has room for one.
+static void appendPoint(Item* item) {
+    if (item->lastIdx >= LASTIDXMAX) return;
+    item->lastIdx += 2;
+    item->coords[item->lastIdx] = item->coords[item->lastIdx - 2];
+    item->coords[item->lastIdx + 1] = item->coords[item->lastIdx - 1];
+}
+
+void keyboard(unsigned char key, int, int) {
+    if (key == 27 || key == 'q') exit(0);
+    if (key == 'c') {
+        printf("c press\n");
+        Item* item = dragItem();
+        if (item && gCurrentObject == 5) appendPoint(item);
+    }
+    glutPostRedisplay();
+}
+
+// ---------------------------------------------------------------- gestures
+
+void handleStartDraw(double x, double y) {
+    if (itemCt == MAXITEMS) {
+        printf("Can't draw more items; maximum number has been reached.\n");
+        return;
+    }
+    dragging = true;
+    dragIdx = itemCt;
+    dragMoved = false;
+    Item& item = items[itemCt];
+    item.type = gCurrentObject;
+    item.filled = gFilled;
+    item.color = gCurrentColor;
+    item.lineWidth = gLineWidth;
+    item.stripe = gLineStripe;
+    item.lastIdx = 2;
+    item.coords[0] = item.coords[2] = x;
+    item.coords[1] = item.coords[3] = y;
+    itemCt++;
+}
+
+// Moves the newest point to the cursor; with the Point Line tool a new
+// point is appended instead, while the item has room, and with the Circle
+// tool the radii are measured from the centre.
+static void moveLastPoint(Item* item, double x, double y) {
+    if (gCurrentObject == 6) {
+        if (item->lastIdx >= LASTIDXMAX) return;
+        item->lastIdx += 2;
+    } else if (gCurrentObject == 3) {
+        x = std::fabs(item->coords[0] - x);
+        y = std::fabs(item->coords[1] - y);
+    }
+    item->coords[item->lastIdx] = x;
+    item->coords[item->lastIdx + 1] = y;
+}
+
+void handleContinueDraw(double x, double y) {
+    if (!dragging) return;
+    Item* item = dragItem();
+    if (item) {
+        dragMoved = true;
+        moveLastPoint(item, x, y);
+    }
+    glutPostRedisplay();
+}
+
+// A plain click leaves no Line, Circle, Square or Polygon: with no motion
+// they would be a dot, or for a Circle an ellipse with the press position
+// as its radii. A Point stays, and so does anything drawn with Point Line.
+static bool clickedShape(const Item& item) {
+    return !dragMoved && gCurrentObject != 6 && item.type >= 2 && item.type <= 5;
+}
+
+void handleFinishDraw(double, double) {
+    if (!dragging) return;
+    Item* item = dragItem();
+    if (item && clickedShape(*item)) itemCt--;
+    dragging = false;
+    dragIdx = -1;
+    glutPostRedisplay();
+}
+
+// ---------------------------------------------------------------- rendering
+
+static void vertex(double x, double y) { glVertex2f(static_cast<float>(x), static_cast<float>(y)); }
+
+static void firstPoint(const Item& item) { vertex(item.coords[0], item.coords[1]); }
+
+static void firstTwoPoints(const Item& item) {
+    vertex(item.coords[0], item.coords[1]);
+    vertex(item.coords[2], item.coords[3]);
+}
+
+static void ellipse(const Item& item) {
+    double x0 = item.coords[0], y0 = item.coords[1], rx = item.coords[2], ry = item.coords[3];
+    for (int j = 0; j < 22; j++) {
+        float angle = static_cast<float>(j * 6.2831853071796 / 22);
+        vertex(x0 + rx * std::cos(angle), y0 + ry * std::sin(angle));
+    }
+}
+
+static void rectangle(const Item& item) {
+    double x0 = item.coords[0], y0 = item.coords[1], x1 = item.coords[2], y1 = item.coords[3];
+    vertex(x0, y0);
+    vertex(x1, y0);
+    vertex(x1, y1);
+    vertex(x0, y1);
+}
+
+static void allPoints(const Item& item) {
+    for (int i = 0; i <= item.lastIdx; i += 2) vertex(item.coords[i], item.coords[i + 1]);
+}
+
+static void pointPairs(const Item& item) {
+    for (int i = 2; i <= item.lastIdx; i += 2) {
+        vertex(item.coords[i - 2], item.coords[i - 1]);
+        vertex(item.coords[i], item.coords[i + 1]);
+    }
+}
+
+// How each kind is drawn: its primitive outlined and filled, and its vertices.
+struct KindDrawing {
+    GLenum outlined;
+    GLenum filled;
+    void (*vertices)(const Item&);
+};
+
+static const KindDrawing kindDrawings[] = {
+    {GL_POINTS, GL_POINTS, firstPoint},         // 1 Point
+    {GL_LINES, GL_LINES, firstTwoPoints},       // 2 Line
+    {GL_LINE_LOOP, GL_POLYGON, ellipse},        // 3 Circle
+    {GL_LINE_LOOP, GL_POLYGON, rectangle},      // 4 Square
+    {GL_LINE_STRIP, GL_LINE_STRIP, allPoints},  // 5 Polygon
+    {GL_LINES, GL_LINES, pointPairs},           // 6 Point Line
+};
+
+static void drawItem(const Item& item) {
+    glChangeColor(item.color);
+    glLineWidth(static_cast<float>(item.lineWidth));
+    glPointSize(static_cast<float>(item.lineWidth));
+    glChangeStripes(item.stripe);
+    if (item.type < 1 || item.type > 6) return;
+    const KindDrawing& kind = kindDrawings[item.type - 1];
+    glBegin(item.filled ? kind.filled : kind.outlined);
+    kind.vertices(item);
+    glEnd();
+}
+
+void drawItems() {
+    if (gOutlineSmooth) {
+        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+        glEnable(GL_LINE_SMOOTH);
+    } else {
+        glDisable(GL_LINE_SMOOTH);
+    }
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (int i = 0; i < itemCt; i++) drawItem(items[i]);
+}
+
+// ---------------------------------------------------------------- panel commands
+
+void undoItem() {
+    if (itemCt == 0) return;
+    itemCt--;
+    glutPostRedisplay();
+}
+
+static void clearItems(int) {
+    itemCt = 0;
+    glutPostRedisplay();
+}
+
+static void undoFromPanel(int) { undoItem(); }
+static void chooseColor(int value) { gCurrentColor = value; }
+static void chooseKind(int value) { gCurrentObject = value; }
+static void chooseFilled(int value) { gFilled = value != 0; }
+static void chooseWidth(int value) { gLineWidth = value; }
+static void choosePattern(int value) { gLineStripe = value; }
+
+static constexpr PanelCells anyX = {0, 0, 0, 0};
+static constexpr PanelCells colorCells = {1, 22, 23, 4};
+static constexpr PanelCells leftHalf = {1, 45, 46, 1};
+static constexpr PanelCells halves = {1, 45, 46, 2};
+static constexpr PanelCells sampleCells = {2, 7, 10, 9};
+
+const PanelRow panelRows[] = {
+    {46, anyX, clearItems, 0, 0},             // Clear
+    {92, anyX, undoFromPanel, 0, 0},          // Undo
+    {115, colorCells, chooseColor, 1, 1},     // colours 1..4
+    {138, colorCells, chooseColor, 5, 1},     // colours 5..8
+    {161, colorCells, chooseColor, 9, 1},     // colours 9..12
+    {184, colorCells, chooseColor, 13, 1},    // colours 13..16
+    {230, leftHalf, chooseColor, 0, 0},       // RND
+    {276, halves, chooseKind, 1, 1},          // Point, Line
+    {322, halves, chooseKind, 3, 1},          // Circle, Square
+    {368, halves, chooseKind, 5, 1},          // Polygon, Point Line
+    {414, halves, chooseFilled, 1, -1},       // FILL, OUT
+    {460, sampleCells, chooseWidth, 1, 1},    // widths 1..9
+    {506, sampleCells, choosePattern, 0, 1},  // patterns 0..8
+};
+const int panelRowCount = sizeof panelRows / sizeof panelRows[0];
+
+// The cell of a row that x falls in, or -1 for none.
+static int cellAt(const PanelCells& c, int x) {
+    if (c.count == 0) return 0;
+    int offset = x - c.firstX;
+    if (offset < 0 || offset / c.pitch >= c.count || offset % c.pitch >= c.width) return -1;
+    return offset / c.pitch;
+}
+
+void handleMenuMouse(int x, int y) {
+    int fromTop = height - y;
+    for (const PanelRow& row : panelRows) {
+        if (fromTop >= row.bottom) continue;
+        int k = cellAt(row.cells, x);
+        if (k >= 0) row.choose(row.firstValue + k * row.valueStep);
+        return;
+    }
+}
