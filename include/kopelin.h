@@ -16,12 +16,12 @@ constexpr int MAXCOORDS = 1000;  // 500 points as x, y pairs
 constexpr int LASTIDXMAX = MAXCOORDS - 2;
 
 struct Item {
-    int32_t type;  // 1 Point, 2 Line, 3 Circle, 4 Square, 5 Polygon, 6 Point Line
-    int32_t lineWidth;
-    int32_t color;
+    std::int32_t type;  // 1 Point, 2 Line, 3 Circle, 4 Square, 5 Polygon, 6 Point Line
+    std::int32_t lineWidth;
+    std::int32_t color;
     bool filled;
-    int32_t lastIdx;  // index in coords of the x of the last point
-    int32_t stripe;
+    std::int32_t lastIdx;  // index in coords of the x of the last point
+    std::int32_t stripe;
     double coords[MAXCOORDS];
 };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Colour indices to GL colours.
-#include <GL/gl.h>
+#include <GL/glut.h>
 
 #include <cstdlib>
 
@@ -23,5 +23,5 @@ void glChangeColor(int index) {
         glColor3ub(red, green, blue);
         return;
     }
-    glColor3ubv(colorTable[index]);
+    glColor3ub(colorTable[index][0], colorTable[index][1], colorTable[index][2]);
 }

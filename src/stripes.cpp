@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Line pattern indices to GL line stipples.
-#include <GL/gl.h>
+#include <GL/glut.h>
 
 #include "kopelin.h"
 
