@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Window, frame, item store, gestures, item rendering and panel commands.
+// The window and its frames, the item store, the drawing gestures and the
+// drawing of the items.
 #include <GL/glut.h>
 #ifndef _WIN32
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 
 #include "kopelin.h"
-#include "panel.h"
 
 const char* const WINDOWTITLE = "OpenGL - Kopelin v1.0";
 int width = 0;
@@ -36,7 +36,7 @@ bool dragging = false;
 static int dragIdx = -1;
 static bool dragMoved = false;
 
-static Item* dragItem() { return dragging && dragIdx == itemCt - 1 ? &items[dragIdx] : nullptr; }
+static Item* draggedItem() { return dragging && dragIdx == itemCt - 1 ? &items[dragIdx] : nullptr; }
 
 // ---------------------------------------------------------------- start-up
 
@@ -165,7 +165,7 @@ void keyboard(unsigned char key, int, int) {
     if (key == 27 || key == 'q') exit(0);
     if (key == 'c') {
         printf("c press\n");
-        Item* item = dragItem();
+        Item* item = draggedItem();
         if (item && gCurrentObject == 5) appendPoint(item);
     }
     glutPostRedisplay();
@@ -193,10 +193,11 @@ void handleStartDraw(double x, double y) {
     itemCt++;
 }
 
-// Moves the newest point to the cursor; with the Point Line tool a new
-// point is appended instead, while the item has room, and with the Circle
-// tool the radii are measured from the centre.
-static void moveLastPoint(Item* item, double x, double y) {
+// What a motion event does to the dragged item, by the tool in hand: the
+// Point Line tool appends a point at the cursor while the item has room,
+// the Circle tool measures the radii from the centre to the cursor, and
+// every other tool moves the last point to the cursor.
+static void applyMotion(Item* item, double x, double y) {
     if (gCurrentObject == 6) {
         if (item->lastIdx >= LASTIDXMAX) return;
         item->lastIdx += 2;
@@ -210,10 +211,10 @@ static void moveLastPoint(Item* item, double x, double y) {
 
 void handleContinueDraw(double x, double y) {
     if (!dragging) return;
-    Item* item = dragItem();
+    Item* item = draggedItem();
     if (item) {
         dragMoved = true;
-        moveLastPoint(item, x, y);
+        applyMotion(item, x, y);
     }
     glutPostRedisplay();
 }
@@ -227,7 +228,7 @@ static bool clickedShape(const Item& item) {
 
 void handleFinishDraw(double, double) {
     if (!dragging) return;
-    Item* item = dragItem();
+    Item* item = draggedItem();
     if (item && clickedShape(*item)) itemCt--;
     dragging = false;
     dragIdx = -1;
@@ -312,63 +313,10 @@ void drawItems() {
     for (int i = 0; i < itemCt; i++) drawItem(items[i]);
 }
 
-// ---------------------------------------------------------------- panel commands
+// ---------------------------------------------------------------- the store
 
 void undoItem() {
     if (itemCt == 0) return;
     itemCt--;
     glutPostRedisplay();
-}
-
-static void clearItems(int) {
-    itemCt = 0;
-    glutPostRedisplay();
-}
-
-static void undoFromPanel(int) { undoItem(); }
-static void chooseColor(int value) { gCurrentColor = value; }
-static void chooseKind(int value) { gCurrentObject = value; }
-static void chooseFilled(int value) { gFilled = value != 0; }
-static void chooseWidth(int value) { gLineWidth = value; }
-static void choosePattern(int value) { gLineStripe = value; }
-
-static constexpr PanelCells anyX = {0, 0, 0, 0};
-static constexpr PanelCells colorCells = {1, 22, 23, 4};
-static constexpr PanelCells leftHalf = {1, 45, 46, 1};
-static constexpr PanelCells halves = {1, 45, 46, 2};
-static constexpr PanelCells sampleCells = {2, 7, 10, 9};
-
-const PanelRow panelRows[] = {
-    {46, anyX, clearItems, 0, 0},             // Clear
-    {92, anyX, undoFromPanel, 0, 0},          // Undo
-    {115, colorCells, chooseColor, 1, 1},     // colours 1..4
-    {138, colorCells, chooseColor, 5, 1},     // colours 5..8
-    {161, colorCells, chooseColor, 9, 1},     // colours 9..12
-    {184, colorCells, chooseColor, 13, 1},    // colours 13..16
-    {230, leftHalf, chooseColor, 0, 0},       // RND
-    {276, halves, chooseKind, 1, 1},          // Point, Line
-    {322, halves, chooseKind, 3, 1},          // Circle, Square
-    {368, halves, chooseKind, 5, 1},          // Polygon, Point Line
-    {414, halves, chooseFilled, 1, -1},       // FILL, OUT
-    {460, sampleCells, chooseWidth, 1, 1},    // widths 1..9
-    {506, sampleCells, choosePattern, 0, 1},  // patterns 0..8
-};
-const int panelRowCount = sizeof panelRows / sizeof panelRows[0];
-
-// The cell of a row that x falls in, or -1 for none.
-static int cellAt(const PanelCells& c, int x) {
-    if (c.count == 0) return 0;
-    int offset = x - c.firstX;
-    if (offset < 0 || offset / c.pitch >= c.count || offset % c.pitch >= c.width) return -1;
-    return offset / c.pitch;
-}
-
-void handleMenuMouse(int x, int y) {
-    int fromTop = height - y;
-    for (const PanelRow& row : panelRows) {
-        if (fromTop >= row.bottom) continue;
-        int k = cellAt(row.cells, x);
-        if (k >= 0) row.choose(row.firstValue + k * row.valueStep);
-        return;
-    }
 }

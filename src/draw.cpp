@@ -55,27 +55,34 @@ static void segment(float x0, float y0, float x1, float y1) {
 
 static float fromTop(int d) { return static_cast<float>(height - d); }
 
-// The row separators lie one pixel below each row's last pixel row.
-static int separatorOf(int row) { return panelRows[row].bottom + 1; }
+// A line across the panel, d rows down from the top edge.
+static void across(int d) { segment(0, fromTop(d), 94, fromTop(d)); }
 
+// The frame, the rows' lines and the colour grid's lines in one batch: the
+// frame, the lines under Clear and Undo, the grid's five rows (the first on
+// the line under Undo again) and its three columns, the lines under the
+// seven rows below it, and the divider of the rows with two halves.
 static void drawLines() {
     const float top = static_cast<float>(height);
-    const PanelCells& grid = panelRows[COLORROWFIRST].cells;
-    const int gridTop = separatorOf(COLORROWFIRST - 1);
-    const int gridBottom = separatorOf(COLORROWFIRST + COLORROWCOUNT - 1);
+    const int gridTop = separatorOf(UNDOROW), gridBottom = separatorOf(COLOURROW4);
     glColor3f(0, 0, 0);
     glLineWidth(2);
     glBegin(GL_LINES);
     segment(1, 1, 94, 1);
     segment(1, 1, 1, top);
     segment(93, 1, 93, top);
-    segment(0, fromTop(1), 94, fromTop(1));
-    for (int row = 0; row < panelRowCount; row++) segment(0, fromTop(separatorOf(row)), 94, fromTop(separatorOf(row)));
-    for (int j = 1; j < grid.count; j++) {
-        auto x = static_cast<float>(grid.firstX + j * grid.pitch);
+    across(1);
+    across(separatorOf(CLEARROW));
+    across(separatorOf(UNDOROW));
+    across(gridTop);
+    for (int row = COLOURROW1; row <= COLOURROW4; row++) across(separatorOf(row));
+    for (int j = 1; j < COLOURCELLS.count; j++) {
+        auto x = static_cast<float>(COLOURCELLS.firstX + j * COLOURCELLS.pitch);
         segment(x, fromTop(gridTop), x, fromTop(gridBottom));
     }
-    segment(47, fromTop(gridBottom), 47, fromTop(415));  // divider of the two-half rows
+    for (int row = RNDROW; row <= PATTERNROW; row++) across(separatorOf(row));
+    const auto divider = static_cast<float>(HALVES.firstX + HALVES.pitch);
+    segment(divider, fromTop(gridBottom), divider, fromTop(separatorOf(FILLOUTROW)));
     glEnd();
 }
 
@@ -85,8 +92,8 @@ static void drawLabels() {
 }
 
 static void drawSwatches() {
-    for (int i = 0; i < COLORROWCOUNT; i++) {
-        const PanelRow& row = panelRows[COLORROWFIRST + i];
+    for (int i = COLOURROW1; i <= COLOURROW4; i++) {
+        const PanelRow& row = panelRows[i];
         int y = height - row.bottom;
         for (int j = 0; j < row.cells.count; j++) {
             int x = row.cells.firstX + j * row.cells.pitch + 1;
@@ -130,24 +137,29 @@ static void drawIcons() {
     drawVertices(GL_POINTS, pointLineIcon);
 }
 
-// Width samples stand on their cells' centre lines, pattern samples one
-// pixel to the right; the first width sample is a pixel shorter.
+// The samples stand 10 rows clear of the lines above and below their row:
+// width samples on their cells' centre lines, pattern samples one pixel to
+// the right. The first width sample is a pixel shorter.
+constexpr int SAMPLEINSET = 10;
+
 static void drawSamples() {
     const PanelCells& widths = panelRows[WIDTHROW].cells;
+    const int widthTop = separatorOf(FILLOUTROW) + SAMPLEINSET, widthBottom = separatorOf(WIDTHROW) - SAMPLEINSET;
     for (int k = 0; k < widths.count; k++) {
         auto x = static_cast<float>(cellCentre(widths, k));
         glLineWidth(static_cast<float>(k + 1));
         glBegin(GL_LINES);
-        segment(x, fromTop(425), x, fromTop(k == 0 ? 450 : 451));
+        segment(x, fromTop(widthTop), x, fromTop(k == 0 ? widthBottom - 1 : widthBottom));
         glEnd();
     }
     const PanelCells& patterns = panelRows[PATTERNROW].cells;
+    const int patternTop = separatorOf(WIDTHROW) + SAMPLEINSET, patternBottom = separatorOf(PATTERNROW) - SAMPLEINSET;
     glLineWidth(4);
     for (int k = 0; k < patterns.count; k++) {
         auto x = static_cast<float>(cellCentre(patterns, k) + 1);
         glChangeStripes(k);
         glBegin(GL_LINES);
-        segment(x, fromTop(471), x, fromTop(497));
+        segment(x, fromTop(patternTop), x, fromTop(patternBottom));
         glEnd();
     }
 }
