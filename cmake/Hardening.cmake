@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The hardening that Debian's dpkg-buildflags gives with hardening=+all,
-# plus -fcf-protection where the compiler has it. A packager's own CXXFLAGS
+# plus -fcf-protection where the compiler has it; whether the program is then
+# marked as protected is the toolchain's to decide, by its start-up files. A packager's own CXXFLAGS
 # and LDFLAGS come first: a feature they already set is left to them.
 option(KOPELIN_HARDENING "Build with stack protection, fortified calls and read-only relocations" ON)
 if(NOT KOPELIN_HARDENING OR WIN32)  # these are the flags of ELF systems
@@ -8,7 +9,6 @@ if(NOT KOPELIN_HARDENING OR WIN32)  # these are the flags of ELF systems
 endif()
 
 include(CheckCXXCompilerFlag)
-include(CheckLinkerFlag)
 include(CheckPIESupported)
 set(_given "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}")
 # Fortified calls need the optimiser, which only these configurations run.
@@ -36,15 +36,6 @@ if(NOT _given MATCHES "-fcf-protection")
   check_cxx_compiler_flag(-fcf-protection KOPELIN_HAVE_CF_PROTECTION)
   if(KOPELIN_HAVE_CF_PROTECTION)
     add_compile_options(-fcf-protection)
-    # Every object compiled here carries the IBT and SHSTK marks, but a C
-    # library built without them (Debian 12's) leaves its start-up files
-    # unmarked, and the linker then drops the marks from the program. Such a
-    # C library never turns the protection on, so the marks can do no harm
-    # there; where it does, its start-up files carry them anyway.
-    check_linker_flag(CXX "LINKER:-z,ibt,-z,shstk" KOPELIN_HAVE_CET_MARKS)
-    if(KOPELIN_HAVE_CET_MARKS)
-      add_link_options(LINKER:-z,ibt,-z,shstk)
-    endif()
   endif()
 endif()
 if(NOT _given MATCHES "relro")

@@ -17,8 +17,8 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/stage" >/dev/null || fail "cmake --install failed"
 expected="bin/kopelin
 share/applications/org.example.kopelin.desktop
-share/doc/kopelin/changelog.gz
-share/doc/kopelin/copyright
+share/doc/kopelin/LICENSE
+share/doc/kopelin/README.md
 share/icons/hicolor/48x48/apps/kopelin.png
 share/icons/hicolor/scalable/apps/kopelin.svg
 share/man/man1/kopelin.1.gz
@@ -76,12 +76,19 @@ dpkg-deb -x "$first" "$root" || fail "dpkg-deb cannot unpack the package"
 # unless told not to.
 hardening=()
 hardening-check --help 2>&1 | grep -q -- --nobranchprotection && hardening+=(--nobranchprotection)
+# The linker marks a program as protected against control-flow attacks only
+# where the C library's start-up files carry the mark too; where they do not
+# (Debian 12), no program of the system is marked.
+readelf -n "$(g++ -print-file-name=crt1.o)" 2>/dev/null | grep -q "IBT" || hardening+=(--nocfprotection)
 hardening-check "${hardening[@]}" "$root/usr/bin/kopelin" || fail "hardening-check"
 appstreamcli validate-tree --pedantic --no-net "$root" || fail "appstreamcli validate-tree"
 mandoc -Tlint -W all "$root/usr/share/man/man1/kopelin.1.gz" || fail "mandoc -Tlint"
 desktop-file-validate "$root/usr/share/applications/org.example.kopelin.desktop" || fail "desktop-file-validate"
 zcat "$root/usr/share/doc/kopelin/changelog.gz" | dpkg-parsechangelog -l - >/dev/null ||
     fail "the changelog is not in Debian's format"
+docs=$(ls "$root/usr/share/doc/kopelin" | tr '\n' ' ')
+[ "$docs" = "changelog.gz copyright " ] || fail "the package documents itself with: $docs"
+[ "$(dpkg-deb -f "$first" Recommends)" = libgl1-mesa-dri ] || fail "the package does not recommend Mesa's drivers"
 echo "package: $(dpkg-deb -f "$first" Package Version Maintainer Depends | tr '\n' ' ')"
 
 [ $failed -eq 0 ] && echo "all install checks passed"
