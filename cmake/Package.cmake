@@ -59,7 +59,12 @@ install(FILES ${_gen}/org.example.kopelin.metainfo.xml DESTINATION ${CMAKE_INSTA
 install(FILES data/kopelin.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES data/kopelin.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
 install(FILES ${_gen}/kopelin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES data/copyright ${_gen}/changelog.gz DESTINATION ${_doc})
+# A plain install documents itself with the licence and the README; the
+# Debian package with Debian's machine-readable copyright and its changelog,
+# which only the package installs.
+install(FILES LICENSE README.md DESTINATION ${_doc} COMPONENT plain)
+install(FILES data/copyright ${_gen}/changelog.gz DESTINATION ${_doc} COMPONENT debian EXCLUDE_FROM_ALL)
+# Everything else is the program's, in the default component.
 
 set(CPACK_PACKAGE_NAME kopelin)
 set(CPACK_PACKAGE_VENDOR "The Kopelin developers")
@@ -73,10 +78,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The runtime libraries the binary links, found by dpkg-shlibdeps, and a GL
-# driver that can render without a GPU.
+# The runtime libraries the binary links, found by dpkg-shlibdeps; and a GL
+# driver that can render without a GPU, which a machine with a driver of its
+# own does without.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+# One package of the program and the Debian files, without the plain docs.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified debian)
 
 # Two packages built from one source are the same to the bit: their files
 # carry the release's date unless SOURCE_DATE_EPOCH says otherwise.
