@@ -58,7 +58,7 @@ if [ ! -f "$out/prefix/lib/libglut.a" ]; then
     } >"$out/freeglut-build.log" 2>&1 || { cat "$out/freeglut-build.log" >&2; fail "freeglut did not build (its log is above)"; }
 fi
 
-cmake -S . -B "$out/kopelin" "${toolchain[@]}" -DGLUT_ROOT_PATH="$out/prefix" ${KOPELIN_CMAKE_ARGS:-} >/dev/null ||
+cmake -S . -B "$out/kopelin" "${toolchain[@]}" -DGLUT_ROOT_PATH="$out/prefix" -DKOPELIN_STATIC_GLUT=ON ${KOPELIN_CMAKE_ARGS:-} >/dev/null ||
     fail "cannot configure kopelin for Windows"
 cmake --build "$out/kopelin" -j"$(nproc)" --target kopelin || fail "kopelin.exe did not build"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/kopelin/CMakeCache.txt")
