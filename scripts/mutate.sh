@@ -11,125 +11,127 @@ cd "$(dirname "$0")/.."
 need_packages $BUILD_PACKAGES $TEST_PACKAGES
 pattern=${1:-}
 
-# Part <TAB> file <TAB> text as it stands <TAB> the fault <TAB> what the fault is.
+# Area <TAB> file <TAB> text as it stands <TAB> the fault <TAB> what the fault is.
 # Each text must stand exactly once in its file; ¶ in a field is a line break.
 FAULTS=$(cat <<'TABLE'
-1.1	src/main.cpp	glutInitWindowSize(800, 640);	glutInitWindowSize(800, 641);	window one row taller
-1.1	src/main.cpp	glutInitWindowPosition(10, 10);	glutInitWindowPosition(10, 0);	window at another place
-1.1	src/main.cpp	printf("h: %i, w: %i", height, width);	printf("h: %i, w: %i", width, height);	size line in the wrong order
-1.1	src/main.cpp	printf("h: %i, w: %i", height, width);	printf("h: %i, w: %i\n", height, width);	size line ends the line
-1.1	src/main.cpp	glViewport(PANELWIDTH, 0, width - PANELWIDTH, height);	glViewport(PANELWIDTH - 1, 0, width - PANELWIDTH, height);	canvas viewport a column left
-1.1	src/main.cpp	initTransformation(0, 1, 0, 1);	initTransformation(0, 1, 1, 0);	canvas upside down
-1.1	src/main.cpp	glViewport(0, 0, PANELWIDTH, height);	glViewport(0, 0, PANELWIDTH + 1, height);	panel viewport a column wide
-1.1	src/main.cpp	static bool haveCanvas() { return width > PANELWIDTH && height > 0; }	static bool haveCanvas() { return width >= PANELWIDTH && height > 0; }	canvas of width 0 mapped
-1.1	src/main.cpp	    if (height <= 0) return;  // nothing to see, and no valid projection	    if (height < 0) return;	panel projection at height 0
-1.1	src/main.cpp	    guardStandardStreams();¶    glutInit	    glutInit	standard streams left closed
-1.1	src/main.cpp	    signal(SIGPIPE, SIG_IGN);	    (void)0;	SIGPIPE not ignored
-1.1	src/main.cpp	    for (int fd = 0; fd <= 2; fd++) {	    for (int fd = 0; fd < 0; fd++) {	closed descriptors left closed
-1.2	src/main.cpp	    *cx = static_cast<double>(x - PANELWIDTH) / (width - PANELWIDTH);	    *cx = static_cast<double>(x - PANELWIDTH + 1) / (width - PANELWIDTH);	canvas x a pixel off
-1.2	src/main.cpp	    *cy = static_cast<double>(height - y) / height;	    *cy = static_cast<double>(height - y - 1) / height;	canvas y a pixel off
-1.2	src/main.cpp	    if (state == GLUT_DOWN && !insideWindow(x, y)) return;	    (void)insideWindow;	presses outside the window act
-1.2	src/main.cpp	return x >= 0 && x < width && y >= 0 && y < height; }	return x >= 0 && x < width && y >= 0 && y <= height; }	a press below the window acts
-1.2	src/main.cpp	    if (x < PANELWIDTH && state == GLUT_DOWN) {	    if (x <= PANELWIDTH && state == GLUT_DOWN) {	column 94 is the panel's
-1.2	src/main.cpp	    bool panelButton = button == GLUT_LEFT_BUTTON || button == GLUT_MIDDLE_BUTTON;	    bool panelButton = button == GLUT_LEFT_BUTTON;	middle button ignored on the panel
-1.2	src/main.cpp	    bool panelButton = button == GLUT_LEFT_BUTTON || button == GLUT_MIDDLE_BUTTON;	    bool panelButton = button >= 0;	wheel steps act on the panel
-1.2	src/main.cpp	        handleFinishDraw(cx, cy);  // the release position does not matter	        if (onCanvas) handleFinishDraw(cx, cy);	release with no canvas keeps the drag
-1.2	src/main.cpp	    if (x < PANELWIDTH && state == GLUT_DOWN) {	    if (x < PANELWIDTH) {	release over the panel keeps the drag
-1.2	src/main.cpp	GLUT_DOWN && dragging) {	GLUT_DOWN) {	"point" without a drag
-1.2	src/main.cpp	    if (key == 27 || key == 'q') exit(0);	    if (key == 27 || key == 'q' || key == 'Q') exit(0);	Q quits
-1.2	src/main.cpp	    if (key == 27 || key == 'q') exit(0);	    if (key == 'q') exit(0);	Escape does not quit
-1.2	src/main.cpp	        printf("c press\n");	        printf("c\n");	c line changed
-1.2	src/main.cpp	        if (item && gCurrentObject == 5) appendPoint(item);	        if (item && item->type == 5) appendPoint(item);	c follows the item's kind, not the tool
-1.2	src/main.cpp	    item->coords[item->lastIdx + 1] = item->coords[item->lastIdx - 1];¶}	    item->coords[item->lastIdx + 1] = item->coords[1];¶}	fixed vertex takes the first y
-1.2	src/main.cpp	    if (item->lastIdx >= LASTIDXMAX) return;¶    item->lastIdx += 2;	    if (item->lastIdx > LASTIDXMAX) return;¶    item->lastIdx += 2;	c overfills an item
-1.2	src/main.cpp	    glutPostRedisplay();¶}¶¶// ---------------------------------------------------------------- gestures	}¶¶// ---------------------------------------------------------------- gestures	keys ask for no frame
-1.2	src/main.cpp	    if (itemCt == MAXITEMS) {	    if (itemCt == MAXITEMS - 1) {	store full at 999
-1.2	src/main.cpp	        printf("Can't draw more items; maximum number has been reached.\n");	        printf("Can't draw more items.\n");	full-store message changed
-1.2	src/main.cpp	    item.filled = gFilled;	    item.filled = false;	fill not copied
-1.2	src/main.cpp	    item.color = gCurrentColor;	    item.color = 1;	colour not copied
-1.2	src/main.cpp	    item.lineWidth = gLineWidth;	    item.lineWidth = gLineStripe + 1;	width taken from the pattern
-1.2	src/main.cpp	    item.stripe = gLineStripe;	    item.stripe = 0;	pattern not copied
-1.2	src/main.cpp	    item.coords[1] = item.coords[3] = y;	    item.coords[1] = y;	second point keeps a stale y
-1.2	src/main.cpp	    if (gCurrentObject == 6) {¶        if (item->lastIdx >= LASTIDXMAX) return;	    if (item->type == 6) {¶        if (item->lastIdx >= LASTIDXMAX) return;	motion follows the item's kind, not the tool
-1.2	src/main.cpp	        if (item->lastIdx >= LASTIDXMAX) return;¶        item->lastIdx += 2;¶    } else	        if (item->lastIdx > LASTIDXMAX) return;¶        item->lastIdx += 2;¶    } else	Point Line overfills an item
-1.2	src/main.cpp	        x = std::fabs(item->coords[0] - x);	        x = item->coords[0] - x;	signed x radius
-1.2	src/main.cpp	        y = std::fabs(item->coords[1] - y);	        y = std::fabs(item->coords[0] - y);	y radius from the centre's x
-1.2	src/main.cpp	        dragMoved = true;¶        moveLastPoint(item, x, y);¶    }¶    glutPostRedisplay();	        dragMoved = true;¶        moveLastPoint(item, x, y);¶    }	motion asks for no frame
-1.2	src/main.cpp	        dragMoved = true;¶        moveLastPoint(item, x, y);	        dragMoved = true;¶        item->color = gCurrentColor;¶        moveLastPoint(item, x, y);	colour chosen in a drag recolours it
-1.2	src/main.cpp	    return !dragMoved && gCurrentObject != 6 && item.type >= 2 && item.type <= 5;	    return gCurrentObject != 6 && item.type >= 2 && item.type <= 5;	every shape taken back
-1.2	src/main.cpp	    return !dragMoved && gCurrentObject != 6 && item.type >= 2 && item.type <= 5;	    return !dragMoved && item.type != 6 && item.type >= 2 && item.type <= 5;	release test follows the kind, not the tool
-1.2	src/main.cpp	    return !dragMoved && gCurrentObject != 6 && item.type >= 2 && item.type <= 5;	    return !dragMoved && gCurrentObject != 6 && item.type >= 1 && item.type <= 5;	a clicked Point taken back
-1.2	src/main.cpp	    Item* item = dragItem();¶    if (item && clickedShape(*item)) itemCt--;	    Item* item = itemCt > 0 ? &items[itemCt - 1] : nullptr;¶    if (item && clickedShape(*item)) itemCt--;	release test on the newest item
-1.2	src/main.cpp	    dragIdx = -1;¶    glutPostRedisplay();	    dragIdx = -1;	release asks for no frame
-1.2	src/main.cpp	return dragging && dragIdx == itemCt - 1 ? &items[dragIdx] : nullptr; }	return dragging && itemCt > 0 ? &items[itemCt - 1] : nullptr; }	gestures on the newest item
-1.3	src/colors.cpp	{192, 128, 0}, 	{192, 128, 1}, 	colour 7 off by one
-1.3	src/colors.cpp	        GLubyte blue = static_cast<GLubyte>(rand() % 256);¶        GLubyte green = static_cast<GLubyte>(rand() % 256);¶        GLubyte red = static_cast<GLubyte>(rand() % 256);	        GLubyte red = static_cast<GLubyte>(rand() % 256);¶        GLubyte green = static_cast<GLubyte>(rand() % 256);¶        GLubyte blue = static_cast<GLubyte>(rand() % 256);	random colour drawn red first
-1.3	src/colors.cpp	    if (index < 0 || index > 16) return;	    if (index < 0 || index > 16) {¶        glColor3ub(0, 0, 0);¶        return;¶    }	unknown colour paints black
-1.3	src/colors.cpp	#include "kopelin.h"	#include "kopelin.h"¶#include <ctime>¶static int seeded = (srand(static_cast<unsigned>(time(nullptr))), 0);	generator seeded from the clock
-1.3	src/stripes.cpp	0xFFFF, 0x0036,	0xFFFF, 0x0066,	pattern 1 wrong
-1.3	src/stripes.cpp	glLineStipple(1, stripePatterns[index]);	glLineStipple(2, stripePatterns[index]);	pattern stretched
-1.3	src/stripes.cpp	    glEnable(GL_LINE_STIPPLE);	    if (index >= 0 && index <= 8) glEnable(GL_LINE_STIPPLE);	unknown pattern leaves stipple off
-1.3	src/stripes.cpp	void glDisableStripes() { glDisable(GL_LINE_STIPPLE); }	void glDisableStripes() {}	stipple never disabled
-1.3	src/main.cpp	    glPointSize(static_cast<float>(item.lineWidth));	    glPointSize(1);	points ignore the width
-1.3	src/main.cpp	    glLineWidth(static_cast<float>(item.lineWidth));	    glLineWidth(static_cast<float>(item.lineWidth) + 1);	lines a pixel wider
-1.3	src/main.cpp	        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);¶        glEnable(GL_LINE_SMOOTH);	        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);	smoothing never on
-1.3	src/main.cpp	        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);¶        glEnable(GL_LINE_SMOOTH);	        glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);¶        glEnable(GL_LINE_SMOOTH);	fastest smoothing
-1.3	src/main.cpp	    } else {¶        glDisable(GL_LINE_SMOOTH);¶    }	    }	smoothing never off
-1.3	src/main.cpp	    for (int j = 0; j < 22; j++) {¶        float angle = static_cast<float>(j * 6.2831853071796 / 22);	    for (int j = 0; j < 21; j++) {¶        float angle = static_cast<float>(j * 6.2831853071796 / 21);	ellipse of 21 vertices
-1.3	src/main.cpp	        vertex(x0 + rx * std::cos(angle), y0 + ry * std::sin(angle));	        vertex(x0 + rx * std::cos(angle), y0 + ry * std::cos(angle));	ellipse with cos for y
-1.3	src/main.cpp	    {GL_LINE_STRIP, GL_LINE_STRIP, allPoints},  // 5 Polygon	    {GL_LINE_LOOP, GL_LINE_LOOP, allPoints},  // 5 Polygon	Polygon closed
-1.3	src/main.cpp	    {GL_LINE_STRIP, GL_LINE_STRIP, allPoints},  // 5 Polygon	    {GL_LINES, GL_LINES, pointPairs},  // 5 Polygon	Polygon pattern restarts at corners
-1.3	src/main.cpp	    {GL_LINES, GL_LINES, pointPairs},           // 6 Point Line	    {GL_LINE_STRIP, GL_LINE_STRIP, allPoints},  // 6 Point Line	Point Line pattern runs on
-1.3	src/main.cpp	    {GL_LINE_LOOP, GL_POLYGON, rectangle},      // 4 Square	    {GL_LINE_LOOP, GL_LINE_LOOP, rectangle},      // 4 Square	filled Square outlined
-1.3	src/main.cpp	    {GL_LINE_LOOP, GL_POLYGON, ellipse},        // 3 Circle	    {GL_POLYGON, GL_LINE_LOOP, ellipse},        // 3 Circle	Circle fill inverted
-1.3	src/main.cpp	    vertex(x1, y0);¶    vertex(x1, y1);	    vertex(x1, y1);¶    vertex(x1, y0);	Square's corners out of order
-1.3	src/main.cpp	    for (int i = 0; i < itemCt; i++) drawItem(items[i]);	    for (int i = 1; i < itemCt; i++) drawItem(items[i]);	first item not drawn
-1.3	src/main.cpp	    for (int i = 0; i < itemCt; i++) drawItem(items[i]);	    for (int i = itemCt - 1; i >= 0; i--) drawItem(items[i]);	items drawn newest first
-2.1	src/draw.cpp	    glColor3f(0.85f, 0.85f, 1.0f);	    glColor3f(0.8f, 0.85f, 1.0f);	background off
-2.1	src/draw.cpp	static int separatorOf(int row) { return panelRows[row].bottom + 1; }	static int separatorOf(int row) { return panelRows[row].bottom; }	separators a row high
-2.1	src/draw.cpp	        auto x = static_cast<float>(grid.firstX + j * grid.pitch);	        auto x = static_cast<float>(grid.firstX + j * grid.pitch + 1);	grid columns a pixel right
-2.1	src/draw.cpp	    segment(47, fromTop(gridBottom), 47, fromTop(415));	    segment(48, fromTop(gridBottom), 48, fromTop(415));	divider a pixel right
-2.1	src/draw.cpp	    segment(47, fromTop(gridBottom), 47, fromTop(415));	    segment(47, fromTop(gridBottom), 47, fromTop(461));	divider runs through the widths
-2.1	src/draw.cpp	    segment(93, 1, 93, top);	    segment(92, 1, 92, top);	right frame a pixel left
-2.1	src/draw.cpp	{"RND", 2, 215, 25}	{"RND", 2, 215, 30}	RND label larger
-2.1	src/draw.cpp	{"OUT", 48, 400, 25}	{"OUT", 50, 400, 25}	OUT label moved
-2.1	src/draw.cpp	{"Undo", 16, 79, 30}	{"Undo", 16, 75, 30}	Undo label higher
-2.1	src/draw.cpp	    const double s = size / 153;	    const double s = size / 150;	stroke font scaled wrong
-2.1	src/draw.cpp	y - size * 1.15 * line	y - size * 1.2 * line	line spacing wrong
-2.1	src/draw.cpp	            glVertex2i(x, y + 21);¶            glVertex2i(x + 21, y + 21);	            glVertex2i(x, y + 20);¶            glVertex2i(x + 21, y + 20);	swatches a row short
-2.1	src/draw.cpp	    glLineWidth(1);¶    for (const Label	    glLineWidth(2);¶    for (const Label	labels drawn bold
-2.1	src/draw.cpp	    glPointSize(1);	    glPointSize(2);	Point icon dots larger
-2.1	src/draw.cpp	    glEnable(GL_LINE_SMOOTH);¶    glLineWidth(3);	    glLineWidth(3);	Line and Circle icons not smoothed
-2.1	src/draw.cpp	    drawCircleIcon();¶    glDisable(GL_LINE_SMOOTH);	    drawCircleIcon();	Square and Polygon icons smoothed
-2.1	src/draw.cpp	(24 + 17 * std::cos	(24 + 16 * std::cos	Circle icon narrower
-2.1	src/draw.cpp	    drawVertices(GL_POLYGON, squareIcon);	    drawVertices(GL_LINE_LOOP, squareIcon);	Square icon hollow
-2.1	src/draw.cpp	    glPointSize(2);¶    drawVertices(GL_POINTS, pointLineIcon);	    drawVertices(GL_POINTS, pointLineIcon);	Point Line icon dots small
-2.1	src/draw.cpp	fromTop(k == 0 ? 450 : 451)	fromTop(451)	first width sample full length
-2.1	src/draw.cpp	    glLineWidth(4);¶    for (int k = 0; k < patterns.count; k++) {	    glLineWidth(3);¶    for (int k = 0; k < patterns.count; k++) {	pattern samples narrower
-2.1	src/draw.cpp	        auto x = static_cast<float>(cellCentre(patterns, k) + 1);	        auto x = static_cast<float>(cellCentre(patterns, k));	pattern samples a pixel left
-2.1	src/draw.cpp	void drawMenu() {¶    glDisableStripes();	void drawMenu() {	panel not cleared of the items' stipple
-2.1	src/draw.cpp	    glDisableStripes();¶    glDisable(GL_LINE_SMOOTH);¶    glColor3f	    glDisableStripes();¶    glColor3f	panel not cleared of the items' smoothing
-2.1	src/draw.cpp	    drawSamples();¶    glDisableStripes();	    drawSamples();	stipple left on after the panel
-2.2	src/main.cpp	    {46, anyX, clearItems, 0, 0},             // Clear	    {45, anyX, clearItems, 0, 0},             // Clear	Clear row a pixel short
-2.2	src/main.cpp	    {92, anyX, undoFromPanel, 0, 0},          // Undo	    {93, anyX, undoFromPanel, 0, 0},          // Undo	Undo row a pixel long
-2.2	src/main.cpp	static constexpr PanelCells colorCells = {1, 22, 23, 4};	static constexpr PanelCells colorCells = {1, 23, 23, 4};	colour cells without gaps
-2.2	src/main.cpp	    {230, leftHalf, chooseColor, 0, 0},       // RND	    {230, halves, chooseColor, 0, 0},       // RND	RND in both halves
-2.2	src/main.cpp	    {322, halves, chooseKind, 3, 1},          // Circle, Square	    {322, halves, chooseKind, 4, -1},          // Circle, Square	Circle and Square swapped
-2.2	src/main.cpp	    {414, halves, chooseFilled, 1, -1},       // FILL, OUT	    {414, halves, chooseFilled, 0, 1},       // FILL, OUT	FILL and OUT swapped
-2.2	src/main.cpp	    {460, sampleCells, chooseWidth, 1, 1},    // widths 1..9	    {460, sampleCells, chooseWidth, 0, 1},    // widths 1..9	widths off by one
-2.2	src/main.cpp	static constexpr PanelCells sampleCells = {2, 7, 10, 9};	static constexpr PanelCells sampleCells = {2, 8, 10, 9};	sample cells a pixel wide
-2.2	src/main.cpp	    if (itemCt == 0) return;¶    itemCt--;	    if (itemCt == 0) {¶        glutPostRedisplay();¶        return;¶    }¶    itemCt--;	Undo on nothing asks for a frame
-2.2	src/main.cpp	    itemCt = 0;¶    glutPostRedisplay();	    itemCt = 0;	Clear asks for no frame
-2.2	src/main.cpp	offset % c.pitch >= c.width) return -1;	offset % c.pitch > c.width) return -1;	gap columns select
-3.1	src/menu.cpp	{"Point Line", 6, nullptr, 0}	{"Pointline", 6, nullptr, 0}	entry label changed
-3.1	src/menu.cpp	{"Undo", 14, nullptr, 0}	{"Undo", 13, nullptr, 0}	Undo entry sends No
-3.1	src/menu.cpp	        gOutlineSmooth = value == 10;	        gOutlineSmooth = value == 11;	Enable and Disable swapped
-3.1	src/menu.cpp	        gOutlineSmooth = value == 10;¶        glutPostRedisplay();	        gOutlineSmooth = value == 10;	smoothing asks for no frame
-3.1	src/menu.cpp	        gFilled = value == 12;	        gFilled = value == 13;	Yes and No swapped
-3.1	src/menu.cpp	        exit(0);	        exit(1);	Quit fails
-3.1	src/menu.cpp	glutAttachMenu(GLUT_RIGHT_BUTTON);	glutAttachMenu(GLUT_MIDDLE_BUTTON);	menu on the middle button
-3.1	src/menu.cpp	    if (value >= 1 && value <= 6) {	    if (value >= 1 && value <= 5) {	Point Line not chosen
-3.1	src/menu.cpp	{"", -1, nullptr, 0}	{"", 0, nullptr, 0}	blank entry's value
+window	src/canvas.cpp	glutInitWindowSize(800, 640);	glutInitWindowSize(800, 641);	window one row taller
+window	src/canvas.cpp	glutInitWindowPosition(10, 10);	glutInitWindowPosition(10, 0);	window at another place
+window	src/canvas.cpp	printf("h: %i, w: %i", height, width);	printf("h: %i, w: %i", width, height);	size line in the wrong order
+window	src/canvas.cpp	printf("h: %i, w: %i", height, width);	printf("h: %i, w: %i\n", height, width);	size line ends the line
+window	src/canvas.cpp	glViewport(PANELWIDTH, 0, width - PANELWIDTH, height);	glViewport(PANELWIDTH - 1, 0, width - PANELWIDTH, height);	canvas viewport a column left
+window	src/canvas.cpp	initTransformation(0, 1, 0, 1);	initTransformation(0, 1, 1, 0);	canvas upside down
+window	src/canvas.cpp	glViewport(0, 0, PANELWIDTH, height);	glViewport(0, 0, PANELWIDTH + 1, height);	panel viewport a column wide
+window	src/canvas.cpp	static bool haveCanvas() { return width > PANELWIDTH && height > 0; }	static bool haveCanvas() { return width >= PANELWIDTH && height > 0; }	canvas of width 0 mapped
+window	src/canvas.cpp	    if (height <= 0) return;  // nothing to see, and no valid projection	    if (height < 0) return;	panel projection at height 0
+window	src/canvas.cpp	    guardStandardStreams();¶    glutInit	    glutInit	standard streams left closed
+window	src/canvas.cpp	    signal(SIGPIPE, SIG_IGN);	    (void)0;	SIGPIPE not ignored
+window	src/canvas.cpp	    for (int fd = 0; fd <= 2; fd++) {	    for (int fd = 0; fd < 0; fd++) {	closed descriptors left closed
+window	src/canvas.cpp	for (int fd = 0; fd <= 2; fd++) {	for (int fd = 0; fd <= 1; fd++) {	standard error left closed
+gestures	src/canvas.cpp	    *cx = static_cast<double>(x - PANELWIDTH) / (width - PANELWIDTH);	    *cx = static_cast<double>(x - PANELWIDTH + 1) / (width - PANELWIDTH);	canvas x a pixel off
+gestures	src/canvas.cpp	    *cy = static_cast<double>(height - y) / height;	    *cy = static_cast<double>(height - y - 1) / height;	canvas y a pixel off
+gestures	src/canvas.cpp	    if (state == GLUT_DOWN && !insideWindow(x, y)) return;	    (void)insideWindow;	presses outside the window act
+gestures	src/canvas.cpp	return x >= 0 && x < width && y >= 0 && y < height; }	return x >= 0 && x < width && y >= 0 && y <= height; }	a press below the window acts
+gestures	src/canvas.cpp	    if (x < PANELWIDTH && state == GLUT_DOWN) {	    if (x <= PANELWIDTH && state == GLUT_DOWN) {	column 94 is the panel's
+gestures	src/canvas.cpp	if (panelButton) handleMenuMouse(x, height - y);	if (panelButton) handleMenuMouse(x, height - y - 1);	panel presses mapped a row low
+gestures	src/canvas.cpp	    bool panelButton = button == GLUT_LEFT_BUTTON || button == GLUT_MIDDLE_BUTTON;	    bool panelButton = button == GLUT_LEFT_BUTTON;	middle button ignored on the panel
+gestures	src/canvas.cpp	    bool panelButton = button == GLUT_LEFT_BUTTON || button == GLUT_MIDDLE_BUTTON;	    bool panelButton = button >= 0;	wheel steps act on the panel
+gestures	src/canvas.cpp	        handleFinishDraw(cx, cy);  // the release position does not matter	        if (onCanvas) handleFinishDraw(cx, cy);	release with no canvas keeps the drag
+gestures	src/canvas.cpp	    if (x < PANELWIDTH && state == GLUT_DOWN) {	    if (x < PANELWIDTH) {	release over the panel keeps the drag
+gestures	src/canvas.cpp	GLUT_DOWN && dragging) {	GLUT_DOWN) {	"point" without a drag
+gestures	src/canvas.cpp	    if (key == 27 || key == 'q') exit(0);	    if (key == 27 || key == 'q' || key == 'Q') exit(0);	Q quits
+gestures	src/canvas.cpp	    if (key == 27 || key == 'q') exit(0);	    if (key == 'q') exit(0);	Escape does not quit
+gestures	src/canvas.cpp	        printf("c press\n");	        printf("c\n");	c line changed
+gestures	src/canvas.cpp	        if (item && gCurrentObject == 5) appendPoint(item);	        if (item && item->type == 5) appendPoint(item);	c follows the item's kind, not the tool
+gestures	src/canvas.cpp	    item->coords[item->lastIdx + 1] = item->coords[item->lastIdx - 1];¶}	    item->coords[item->lastIdx + 1] = item->coords[1];¶}	fixed vertex takes the first y
+gestures	src/canvas.cpp	    if (item->lastIdx >= LASTIDXMAX) return;¶    item->lastIdx += 2;	    if (item->lastIdx > LASTIDXMAX) return;¶    item->lastIdx += 2;	c overfills an item
+gestures	src/canvas.cpp	    glutPostRedisplay();¶}¶¶// ---------------------------------------------------------------- gestures	}¶¶// ---------------------------------------------------------------- gestures	keys ask for no frame
+gestures	src/canvas.cpp	    if (itemCt == MAXITEMS) {	    if (itemCt == MAXITEMS - 1) {	store full at 999
+gestures	src/canvas.cpp	        printf("Can't draw more items; maximum number has been reached.\n");	        printf("Can't draw more items.\n");	full-store message changed
+gestures	src/canvas.cpp	    item.filled = gFilled;	    item.filled = false;	fill not copied
+gestures	src/canvas.cpp	    item.color = gCurrentColor;	    item.color = 1;	colour not copied
+gestures	src/canvas.cpp	    item.lineWidth = gLineWidth;	    item.lineWidth = gLineStripe + 1;	width taken from the pattern
+gestures	src/canvas.cpp	    item.stripe = gLineStripe;	    item.stripe = 0;	pattern not copied
+gestures	src/canvas.cpp	    item.coords[1] = item.coords[3] = y;	    item.coords[1] = y;	second point keeps a stale y
+gestures	src/canvas.cpp	    if (gCurrentObject == 6) {¶        if (item->lastIdx >= LASTIDXMAX) return;	    if (item->type == 6) {¶        if (item->lastIdx >= LASTIDXMAX) return;	motion follows the item's kind, not the tool
+gestures	src/canvas.cpp	        if (item->lastIdx >= LASTIDXMAX) return;¶        item->lastIdx += 2;¶    } else	        if (item->lastIdx > LASTIDXMAX) return;¶        item->lastIdx += 2;¶    } else	Point Line overfills an item
+gestures	src/canvas.cpp	        x = std::fabs(item->coords[0] - x);	        x = item->coords[0] - x;	signed x radius
+gestures	src/canvas.cpp	        y = std::fabs(item->coords[1] - y);	        y = std::fabs(item->coords[0] - y);	y radius from the centre's x
+gestures	src/canvas.cpp	        dragMoved = true;¶        applyMotion(item, x, y);¶    }¶    glutPostRedisplay();	        dragMoved = true;¶        applyMotion(item, x, y);¶    }	motion asks for no frame
+gestures	src/canvas.cpp	        dragMoved = true;¶        applyMotion(item, x, y);	        dragMoved = true;¶        item->color = gCurrentColor;¶        applyMotion(item, x, y);	colour chosen in a drag recolours it
+gestures	src/canvas.cpp	    return !dragMoved && gCurrentObject != 6 && item.type >= 2 && item.type <= 5;	    return gCurrentObject != 6 && item.type >= 2 && item.type <= 5;	every shape taken back
+gestures	src/canvas.cpp	    return !dragMoved && gCurrentObject != 6 && item.type >= 2 && item.type <= 5;	    return !dragMoved && item.type != 6 && item.type >= 2 && item.type <= 5;	release test follows the kind, not the tool
+gestures	src/canvas.cpp	    return !dragMoved && gCurrentObject != 6 && item.type >= 2 && item.type <= 5;	    return !dragMoved && gCurrentObject != 6 && item.type >= 1 && item.type <= 5;	a clicked Point taken back
+gestures	src/canvas.cpp	    Item* item = draggedItem();¶    if (item && clickedShape(*item)) itemCt--;	    Item* item = itemCt > 0 ? &items[itemCt - 1] : nullptr;¶    if (item && clickedShape(*item)) itemCt--;	release test on the newest item
+gestures	src/canvas.cpp	    dragIdx = -1;¶    glutPostRedisplay();	    dragIdx = -1;	release asks for no frame
+gestures	src/canvas.cpp	return dragging && dragIdx == itemCt - 1 ? &items[dragIdx] : nullptr; }	return dragging && itemCt > 0 ? &items[itemCt - 1] : nullptr; }	gestures on the newest item
+rendering	src/colors.cpp	{192, 128, 0}, 	{192, 128, 1}, 	colour 7 off by one
+rendering	src/colors.cpp	        GLubyte blue = static_cast<GLubyte>(rand() % 256);¶        GLubyte green = static_cast<GLubyte>(rand() % 256);¶        GLubyte red = static_cast<GLubyte>(rand() % 256);	        GLubyte red = static_cast<GLubyte>(rand() % 256);¶        GLubyte green = static_cast<GLubyte>(rand() % 256);¶        GLubyte blue = static_cast<GLubyte>(rand() % 256);	random colour drawn red first
+rendering	src/colors.cpp	    if (index < 0 || index > 16) return;	    if (index < 0 || index > 16) {¶        glColor3ub(0, 0, 0);¶        return;¶    }	unknown colour paints black
+rendering	src/colors.cpp	#include "kopelin.h"	#include "kopelin.h"¶#include <ctime>¶static int seeded = (srand(static_cast<unsigned>(time(nullptr))), 0);	generator seeded from the clock
+rendering	src/stripes.cpp	0xFFFF, 0x0036,	0xFFFF, 0x0066,	pattern 1 wrong
+rendering	src/stripes.cpp	glLineStipple(1, stripePatterns[index]);	glLineStipple(2, stripePatterns[index]);	pattern stretched
+rendering	src/stripes.cpp	    glEnable(GL_LINE_STIPPLE);	    if (index >= 0 && index <= 8) glEnable(GL_LINE_STIPPLE);	unknown pattern leaves stipple off
+rendering	src/stripes.cpp	void glDisableStripes() { glDisable(GL_LINE_STIPPLE); }	void glDisableStripes() {}	stipple never disabled
+rendering	src/canvas.cpp	    glPointSize(static_cast<float>(item.lineWidth));	    glPointSize(1);	points ignore the width
+rendering	src/canvas.cpp	    glLineWidth(static_cast<float>(item.lineWidth));	    glLineWidth(static_cast<float>(item.lineWidth) + 1);	lines a pixel wider
+rendering	src/canvas.cpp	        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);¶        glEnable(GL_LINE_SMOOTH);	        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);	smoothing never on
+rendering	src/canvas.cpp	        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);¶        glEnable(GL_LINE_SMOOTH);	        glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);¶        glEnable(GL_LINE_SMOOTH);	fastest smoothing
+rendering	src/canvas.cpp	    } else {¶        glDisable(GL_LINE_SMOOTH);¶    }	    }	smoothing never off
+rendering	src/canvas.cpp	    for (int j = 0; j < 22; j++) {¶        float angle = static_cast<float>(j * 6.2831853071796 / 22);	    for (int j = 0; j < 21; j++) {¶        float angle = static_cast<float>(j * 6.2831853071796 / 21);	ellipse of 21 vertices
+rendering	src/canvas.cpp	        vertex(x0 + rx * std::cos(angle), y0 + ry * std::sin(angle));	        vertex(x0 + rx * std::cos(angle), y0 + ry * std::cos(angle));	ellipse with cos for y
+rendering	src/canvas.cpp	    {GL_LINE_STRIP, GL_LINE_STRIP, allPoints},  // 5 Polygon	    {GL_LINE_LOOP, GL_LINE_LOOP, allPoints},  // 5 Polygon	Polygon closed
+rendering	src/canvas.cpp	    {GL_LINE_STRIP, GL_LINE_STRIP, allPoints},  // 5 Polygon	    {GL_LINES, GL_LINES, pointPairs},  // 5 Polygon	Polygon pattern restarts at corners
+rendering	src/canvas.cpp	    {GL_LINES, GL_LINES, pointPairs},           // 6 Point Line	    {GL_LINE_STRIP, GL_LINE_STRIP, allPoints},  // 6 Point Line	Point Line pattern runs on
+rendering	src/canvas.cpp	    {GL_LINE_LOOP, GL_POLYGON, rectangle},      // 4 Square	    {GL_LINE_LOOP, GL_LINE_LOOP, rectangle},      // 4 Square	filled Square outlined
+rendering	src/canvas.cpp	    {GL_LINE_LOOP, GL_POLYGON, ellipse},        // 3 Circle	    {GL_POLYGON, GL_LINE_LOOP, ellipse},        // 3 Circle	Circle fill inverted
+rendering	src/canvas.cpp	    vertex(x1, y0);¶    vertex(x1, y1);	    vertex(x1, y1);¶    vertex(x1, y0);	Square's corners out of order
+rendering	src/canvas.cpp	    for (int i = 0; i < itemCt; i++) drawItem(items[i]);	    for (int i = 1; i < itemCt; i++) drawItem(items[i]);	first item not drawn
+rendering	src/canvas.cpp	    for (int i = 0; i < itemCt; i++) drawItem(items[i]);	    for (int i = itemCt - 1; i >= 0; i--) drawItem(items[i]);	items drawn newest first
+panel picture	src/draw.cpp	    glColor3f(0.85f, 0.85f, 1.0f);	    glColor3f(0.8f, 0.85f, 1.0f);	background off
+panel picture	include/panel.h	constexpr int separatorOf(int row) { return panelRows[row].bottom + 1; }	constexpr int separatorOf(int row) { return panelRows[row].bottom; }	separators a row high
+panel picture	src/draw.cpp	auto x = static_cast<float>(COLOURCELLS.firstX + j * COLOURCELLS.pitch);	auto x = static_cast<float>(COLOURCELLS.firstX + j * COLOURCELLS.pitch + 1);	grid columns a pixel right
+panel picture	src/draw.cpp	const auto divider = static_cast<float>(HALVES.firstX + HALVES.pitch);	const auto divider = static_cast<float>(HALVES.firstX + HALVES.pitch + 1);	divider a pixel right
+panel picture	src/draw.cpp	fromTop(separatorOf(FILLOUTROW)));	fromTop(separatorOf(WIDTHROW)));	divider runs through the widths
+panel picture	src/draw.cpp	    segment(93, 1, 93, top);	    segment(92, 1, 92, top);	right frame a pixel left
+panel picture	src/draw.cpp	{"RND", 2, 215, 25}	{"RND", 2, 215, 30}	RND label larger
+panel picture	src/draw.cpp	{"OUT", 48, 400, 25}	{"OUT", 50, 400, 25}	OUT label moved
+panel picture	src/draw.cpp	{"Undo", 16, 79, 30}	{"Undo", 16, 75, 30}	Undo label higher
+panel picture	src/draw.cpp	    const double s = size / 153;	    const double s = size / 150;	stroke font scaled wrong
+panel picture	src/draw.cpp	y - size * 1.15 * line	y - size * 1.2 * line	line spacing wrong
+panel picture	src/draw.cpp	            glVertex2i(x, y + 21);¶            glVertex2i(x + 21, y + 21);	            glVertex2i(x, y + 20);¶            glVertex2i(x + 21, y + 20);	swatches a row short
+panel picture	src/draw.cpp	    glLineWidth(1);¶    for (const Label	    glLineWidth(2);¶    for (const Label	labels drawn bold
+panel picture	src/draw.cpp	    glPointSize(1);	    glPointSize(2);	Point icon dots larger
+panel picture	src/draw.cpp	    glEnable(GL_LINE_SMOOTH);¶    glLineWidth(3);	    glLineWidth(3);	Line and Circle icons not smoothed
+panel picture	src/draw.cpp	    drawCircleIcon();¶    glDisable(GL_LINE_SMOOTH);	    drawCircleIcon();	Square and Polygon icons smoothed
+panel picture	src/draw.cpp	(24 + 17 * std::cos	(24 + 16 * std::cos	Circle icon narrower
+panel picture	src/draw.cpp	    drawVertices(GL_POLYGON, squareIcon);	    drawVertices(GL_LINE_LOOP, squareIcon);	Square icon hollow
+panel picture	src/draw.cpp	    glPointSize(2);¶    drawVertices(GL_POINTS, pointLineIcon);	    drawVertices(GL_POINTS, pointLineIcon);	Point Line icon dots small
+panel picture	src/draw.cpp	fromTop(k == 0 ? widthBottom - 1 : widthBottom)	fromTop(widthBottom)	first width sample full length
+panel picture	src/draw.cpp	    glLineWidth(4);¶    for (int k = 0; k < patterns.count; k++) {	    glLineWidth(3);¶    for (int k = 0; k < patterns.count; k++) {	pattern samples narrower
+panel picture	src/draw.cpp	        auto x = static_cast<float>(cellCentre(patterns, k) + 1);	        auto x = static_cast<float>(cellCentre(patterns, k));	pattern samples a pixel left
+panel picture	src/draw.cpp	void drawMenu() {¶    glDisableStripes();	void drawMenu() {	panel not cleared of the items' stipple
+panel picture	src/draw.cpp	    glDisableStripes();¶    glDisable(GL_LINE_SMOOTH);¶    glColor3f	    glDisableStripes();¶    glColor3f	panel not cleared of the items' smoothing
+panel picture	src/draw.cpp	    drawSamples();¶    glDisableStripes();	    drawSamples();	stipple left on after the panel
+panel commands	include/panel.h	{46, ANYX, PanelCommand::Clear, 0},	{45, ANYX, PanelCommand::Clear, 0},	Clear row a pixel short
+panel commands	include/panel.h	{92, ANYX, PanelCommand::Undo, 0},	{93, ANYX, PanelCommand::Undo, 0},	Undo row a pixel long
+panel commands	include/panel.h	COLOURCELLS = {1, 22, 23, 4};	COLOURCELLS = {1, 23, 23, 4};	colour cells without gaps
+panel commands	include/panel.h	{230, LEFTHALF, PanelCommand::Colour, 0},	{230, HALVES, PanelCommand::Colour, 0},	RND in both halves
+panel commands	include/panel.h	{322, HALVES, PanelCommand::Kind, 3},	{322, HALVES, PanelCommand::Kind, 4},	Circle, Square row a kind off
+panel commands	src/panel.cpp	gFilled = cell == 0;	gFilled = cell != 0;	FILL and OUT swapped
+panel commands	include/panel.h	{460, SAMPLECELLS, PanelCommand::Width, 1},	{460, SAMPLECELLS, PanelCommand::Width, 0},	widths off by one
+panel commands	include/panel.h	SAMPLECELLS = {2, 7, 10, 9};	SAMPLECELLS = {2, 8, 10, 9};	sample cells a pixel wide
+panel commands	src/canvas.cpp	    if (itemCt == 0) return;¶    itemCt--;	    if (itemCt == 0) {¶        glutPostRedisplay();¶        return;¶    }¶    itemCt--;	Undo on nothing asks for a frame
+panel commands	src/panel.cpp	itemCt = 0;¶            glutPostRedisplay();	itemCt = 0;	Clear asks for no frame
+panel commands	src/panel.cpp	offset % c.pitch >= c.cellWidth) return -1;	offset % c.pitch > c.cellWidth) return -1;	gap columns select
+menu	src/menu.cpp	leaf("Point Line", 6)	leaf("Pointline", 6)	entry label changed
+menu	src/menu.cpp	leaf("Undo", 14)	leaf("Undo", 13)	Undo entry sends No
+menu	src/menu.cpp	        gOutlineSmooth = value == 10;	        gOutlineSmooth = value == 11;	Enable and Disable swapped
+menu	src/menu.cpp	        gOutlineSmooth = value == 10;¶        glutPostRedisplay();	        gOutlineSmooth = value == 10;	smoothing asks for no frame
+menu	src/menu.cpp	        gFilled = value == 12;	        gFilled = value == 13;	Yes and No swapped
+menu	src/menu.cpp	        exit(0);	        exit(1);	Quit fails
+menu	src/menu.cpp	glutAttachMenu(GLUT_RIGHT_BUTTON);	glutAttachMenu(GLUT_MIDDLE_BUTTON);	menu on the middle button
+menu	src/menu.cpp	    if (value >= 1 && value <= 6) {	    if (value >= 1 && value <= 5) {	Point Line not chosen
+menu	src/menu.cpp	leaf("", -1)	leaf("", 0)	blank entry's value
 TABLE
 )
 
@@ -143,7 +145,7 @@ cmake -S "$scratch" -B "$build" -DKOPELIN_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 # The tests, fastest first; a mutant that survives them all is put to e2e_test.
-TESTS="canvas_test render_test panel_test menu_test event_stream_test e2e_test"
+TESTS="canvas_test render_test unseeded_test panel_test menu_test event_stream_test e2e_test"
 
 # Replaces the one place FROM stands in FILE with TO; fails if it does not stand there once.
 apply() {
@@ -168,11 +170,11 @@ judge() {  # prints the first test program that fails, and its first failing cas
 }
 
 run() {
-    local part file from to what verdict killer
+    local area file from to what verdict killer
     local killed=0 survived=0 broken=0
-    while IFS=$'\t' read -r part file from to what; do
-        [ -n "$part" ] || continue
-        [ -z "$pattern" ] || [[ "$part $file $what" == *$pattern* ]] || continue
+    while IFS=$'\t' read -r area file from to what; do
+        [ -n "$area" ] || continue
+        [ -z "$pattern" ] || [[ "$area $file $what" == *$pattern* ]] || continue
         if ! apply "$scratch/$file" "$from" "$to"; then
             verdict="TABLE: the text is not in $file once"
             broken=$((broken + 1))
@@ -189,7 +191,7 @@ run() {
                 survived=$((survived + 1))
             fi
         fi
-        printf '%-4s %-48s %s\n' "$part" "$what" "$verdict"
+        printf '%-15s %-48s %s\n' "$area" "$what" "$verdict"
         cp -p "$scratch.pristine/$file" "$scratch/$file"
         touch "$scratch/$file"
     done <<<"$FAULTS"
