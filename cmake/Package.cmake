@@ -57,7 +57,10 @@ endif()")
 install(FILES data/org.example.kopelin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_gen}/org.example.kopelin.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/kopelin.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES data/kopelin.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+foreach(_size 16 32 48 256)
+  install(FILES data/icons/kopelin-${_size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
+    RENAME kopelin.png)
+endforeach()
 install(FILES ${_gen}/kopelin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # A plain install documents itself with the licence and the README; the
 # Debian package with Debian's machine-readable copyright and its changelog,

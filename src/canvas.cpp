@@ -66,6 +66,7 @@ void startKopelin(int* argc, char** argv) {
     glutInitWindowSize(800, 640);
     glutInitWindowPosition(10, 10);
     glutCreateWindow(WINDOWTITLE);
+    identifyWindow();
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     glutMouseFunc(mouse);

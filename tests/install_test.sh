@@ -19,6 +19,9 @@ expected="bin/kopelin
 share/applications/org.example.kopelin.desktop
 share/doc/kopelin/LICENSE
 share/doc/kopelin/README.md
+share/icons/hicolor/16x16/apps/kopelin.png
+share/icons/hicolor/256x256/apps/kopelin.png
+share/icons/hicolor/32x32/apps/kopelin.png
 share/icons/hicolor/48x48/apps/kopelin.png
 share/icons/hicolor/scalable/apps/kopelin.svg
 share/man/man1/kopelin.1.gz
@@ -29,10 +32,12 @@ $found
 expected:
 $expected"
 [ -x "$work/stage/bin/kopelin" ] || fail "bin/kopelin is not executable"
-case "$(file -b "$work/stage/share/icons/hicolor/48x48/apps/kopelin.png")" in
-    "PNG image data, 48 x 48,"*) ;;
-    *) fail "the PNG icon is not a 48 x 48 PNG" ;;
-esac
+for size in 16 32 48 256; do
+    case "$(file -b "$work/stage/share/icons/hicolor/${size}x$size/apps/kopelin.png")" in
+        "PNG image data, $size x $size,"*) ;;
+        *) fail "the ${size}x$size icon is not a PNG of that size" ;;
+    esac
+done
 
 # ---- two packages from the same sources, in different places and at different times
 # Copies the sources to DIR: those that git knows (or would) in a clone, the

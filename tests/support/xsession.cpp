@@ -2,9 +2,11 @@
 #include "xsession.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -315,4 +317,68 @@ std::string XSession::descriptor(int fd) const {
 std::string XSession::output() const {
     std::ifstream in(outPath_, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<IconImage> windowIcons(Display* dpy, Window w) {
+    std::vector<IconImage> images;
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_ICON", False), 0, 1 << 24, False, XA_CARDINAL, &type,
+                           &format, &n, &after, &data) != Success ||
+        !data)
+        return images;
+    // Xlib hands format-32 items over as longs.
+    const unsigned long* v = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i + 2 <= n;) {
+        IconImage image;
+        image.w = static_cast<int>(v[i]), image.h = static_cast<int>(v[i + 1]);
+        i += 2;
+        const unsigned long pixels = static_cast<unsigned long>(image.w) * image.h;
+        if (pixels > n - i) break;
+        for (unsigned long p = 0; p < pixels; p++) image.argb.push_back(static_cast<uint32_t>(v[i + p]));
+        i += pixels;
+        images.push_back(image);
+    }
+    XFree(data);
+    return images;
+}
+
+IconImage loadIcon(const std::string& pngPath) {
+    IconImage icon;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, pngPath.c_str())) return icon;
+    image.format = PNG_FORMAT_ARGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return icon;
+    icon.w = static_cast<int>(image.width), icon.h = static_cast<int>(image.height);
+    for (size_t p = 0; p < bytes.size(); p += 4)
+        icon.argb.push_back(uint32_t{bytes[p]} << 24 | uint32_t{bytes[p + 1]} << 16 | uint32_t{bytes[p + 2]} << 8 |
+                            bytes[p + 3]);
+    return icon;
+}
+
+std::string iconDifference(const IconImage& seen, const IconImage& expected) {
+    auto size = [](const IconImage& i) { return std::to_string(i.w) + "x" + std::to_string(i.h); };
+    if (seen.w != expected.w || seen.h != expected.h) return "an image of " + size(seen) + " for one of " + size(expected);
+    size_t n = 0, first = 0;
+    for (size_t p = 0; p < seen.argb.size(); p++)
+        if (seen.argb[p] != expected.argb[p] && n++ == 0) first = p;
+    if (n == 0) return "";
+    char detail[160];
+    snprintf(detail, sizeof detail, "%zu of its pixels differ, the first at (%zu, %zu): 0x%08x, expected 0x%08x", n,
+             first % seen.w, first / seen.w, seen.argb[first], expected.argb[first]);
+    return size(seen) + ": " + detail;
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string text;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return text;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    pclose(p);
+    return text;
 }

@@ -25,6 +25,8 @@ class XSession {
     ~XSession();
 
     bool hasWindow() const { return window_ != 0; }
+    Window window() const { return window_; }
+    Display* display() const { return dpy_; }
     std::string title() const;
     // Position of the window's drawing area on the screen, and its size.
     void geometry(int* x, int* y, int* w, int* h) const;
@@ -80,3 +82,18 @@ Rgb windowPixel(Display* dpy, Window w, int x, int y);
 
 // The built program, from the KOPELIN_BINARY environment variable.
 std::string kopelinBinary();
+
+// An icon image: its size and its pixels as 0xAARRGGBB, rows from the top.
+struct IconImage {
+    int w = 0, h = 0;
+    std::vector<uint32_t> argb;
+};
+// The images of a window's _NET_WM_ICON, in the order it lists them.
+std::vector<IconImage> windowIcons(Display* dpy, Window w);
+// An icon as the build made it from a PNG; empty if it cannot be read.
+IconImage loadIcon(const std::string& pngPath);
+// "" where two images are the same, else where they differ and how.
+std::string iconDifference(const IconImage& seen, const IconImage& expected);
+
+// What a shell command prints on its standard output.
+std::string commandOutput(const std::string& command);
