@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-need_packages --no-install-recommends cmake make g++-mingw-w64-x86-64-posix wine wine64 gzip
+need_packages cmake make g++-mingw-w64-x86-64-posix wine wine64 gzip icoutils
 root=$PWD
 out=$root/build-win
 mkdir -p "$out"
