@@ -5,7 +5,7 @@
 
 BUILD_PACKAGES="cmake g++ make pkg-config gzip dpkg-dev file freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
 libx11-dev libpng-dev"
-TEST_PACKAGES="libgtest-dev xvfb xauth libxtst-dev valgrind desktop-file-utils groff-base x11-utils"
+TEST_PACKAGES="libgtest-dev xvfb xauth libxtst-dev valgrind desktop-file-utils groff-base x11-utils openbox sway xwayland x11-xserver-utils"
 # The package's judges.
 CHECK_PACKAGES="lintian appstream mandoc devscripts"
 

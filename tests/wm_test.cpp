@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// The program under a window manager (openbox), as a user of a desktop
+// meets it: a framed window that draws at the pointer, whose menu opens on
+// the right button and whose close button ends it.
+#include <X11/Xatom.h>
+#include <gtest/gtest.h>
+
+#include "expected.h"
+#include "user.h"
+#include "xsession.h"
+
+namespace {
+
+// The frame's left, right, top and bottom widths, once the window manager has set them.
+std::vector<long> frameExtents(XSession& app) {
+    std::vector<long> extents;
+    app.waitFor(
+        [&] {
+            Atom type;
+            int format;
+            unsigned long n = 0, after = 0;
+            unsigned char* data = nullptr;
+            Display* dpy = app.display();
+            if (XGetWindowProperty(dpy, app.window(), XInternAtom(dpy, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                                   XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
+                data && n == 4)
+                extents.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + 4);
+            if (data) XFree(data);
+            return !extents.empty();
+        },
+        3000, "the window manager's frame extents");
+    return extents;
+}
+
+TEST(WindowManager, AFramedWindowDrawsAtThePointerAndClosesFromItsFrame) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow()) << "the window never appeared under openbox";
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    XQueryTree(app.display(), app.window(), &root, &parent, &children, &n);
+    if (children) XFree(children);
+    EXPECT_NE(parent, root) << "the window was not put into a frame";
+    const std::vector<long> extents = frameExtents(app);
+    ASSERT_EQ(extents.size(), 4u);
+    EXPECT_GT(extents[2], 0) << "the frame has no title bar";
+
+    app.drag(150, 100, 450, 100);
+    EXPECT_TRUE(app.waitFor([&] { return app.pixel(300, 100) == RED; }))
+        << "the Line dragged under openbox; at (300, 100): " << describe(app.pixel(300, 100));
+    EXPECT_EQ(app.pixel(300, 97), WHITE) << "the Line is not where the pointer went";
+    chooseFromMenu(app, MENUUNDO);
+    EXPECT_TRUE(app.waitFor([&] { return app.pixel(300, 100) == WHITE; })) << "Undo from the right button's menu";
+
+    // The close button is the title bar's last, at its right end.
+    int x, y, w, h;
+    app.geometry(&x, &y, &w, &h);
+    const int titleMiddle = static_cast<int>(extents[2]) / 2;
+    app.click(1, w + static_cast<int>(extents[1]) - titleMiddle, -titleMiddle);
+    EXPECT_EQ(app.waitExit(), 0) << "the close button";
+    EXPECT_EQ(app.output(), "h: 640, w: 800") << "standard output";
+}
+
+}  // namespace
