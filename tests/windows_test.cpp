@@ -24,6 +24,7 @@ struct Seen {
     std::vector<uint8_t> first, dragged;
     int status = -2;
     std::string output;
+    std::vector<IconImage> icons;
 };
 
 Seen runOnce() {
@@ -32,6 +33,8 @@ Seen runOnce() {
     r.shown = app.hasWindow();
     if (!r.shown) return r;
     r.title = app.title();
+    app.waitFor([&] { return !windowIcons(app.display(), app.window()).empty(); }, 3000, "the window's icon");
+    r.icons = windowIcons(app.display(), app.window());
     int x, y;
     app.geometry(&x, &y, &r.w, &r.h);
     app.settle(300);
@@ -56,6 +59,24 @@ std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
     if (n == 0) return "";
     return std::to_string(n) + " pixels differ, the first at (" + std::to_string(first % w) + ", " +
            std::to_string(first / w) + ")";
+}
+
+// The resources freeglut and Explorer read: the icon under the name that
+// freeglut gives its window class, and the version information.
+TEST(Windows, TheProgramCarriesItsIconAndVersion) {
+    const char* exe = getenv("KOPELIN_WIN_EXE");
+    ASSERT_TRUE(exe && access(exe, R_OK) == 0) << "no kopelin.exe at KOPELIN_WIN_EXE: scripts/windows.sh builds it";
+    const std::string resources = commandOutput(std::string("wrestool -l '") + exe + "'");
+    printf("wrestool -l kopelin.exe:\n%s", resources.c_str());
+    EXPECT_NE(resources.find("--type=14 --name='GLUT_ICON'"), std::string::npos) << "no icon group named GLUT_ICON";
+    EXPECT_NE(resources.find("[type=version"), std::string::npos) << "no version information";
+    int icons = 0;
+    for (size_t at = resources.find("[type=icon "); at != std::string::npos; at = resources.find("[type=icon ", at + 1))
+        icons++;
+    EXPECT_EQ(icons, 4) << "icon images (16, 32, 48 and 256 pixels)";
+    const std::string version = commandOutput(std::string("wrestool -x --raw --type=16 '") + exe + "' | tr -d '\\0'");
+    for (const char* text : {"ProductName", "Kopelin", "ProductVersion", "1.0", "MIT"})
+        EXPECT_NE(version.find(text), std::string::npos) << "the version information lacks " << text;
 }
 
 TEST(Windows, UnderWineTheProgramLooksAndActsAsTheNativeOne) {
@@ -89,12 +110,21 @@ TEST(Windows, UnderWineTheProgramLooksAndActsAsTheNativeOne) {
     std::string dragged = difference(underWine.dragged, onLinux.dragged, onLinux.w);
     EXPECT_EQ(dragged, "") << "the frame after a drag under wine against the native one";
     EXPECT_EQ(underWine.status, 0) << "q under wine";
+    // Wine hands the window class's icon to X, at the sizes it uses.
+    EXPECT_FALSE(underWine.icons.empty()) << "the window under wine carries no _NET_WM_ICON";
+    std::string sizes;
+    for (const IconImage& icon : underWine.icons) {
+        const std::string png = std::string(getenv("KOPELIN_ICON_DIR") ? getenv("KOPELIN_ICON_DIR") : ".") +
+                                "/kopelin-" + std::to_string(icon.w) + ".png";
+        EXPECT_EQ(iconDifference(icon, loadIcon(png)), "") << "_NET_WM_ICON under wine against " << png;
+        sizes += " " + std::to_string(icon.w) + "x" + std::to_string(icon.h);
+    }
     EXPECT_EQ(underWine.output.rfind("h: 640, w: 800", 0), 0u) << "kopelin.exe's standard output: " << underWine.output;
     printf(
         "kopelin.exe under wine: %dx%d \"%s\"; first frame and the frame after a drag compared with the native "
-        "program's, %zu pixels each: %s; exit status %d\n",
+        "program's, %zu pixels each: %s; exit status %d; icon images%s\n",
         underWine.w, underWine.h, underWine.title.c_str(), onLinux.first.size() / 3,
-        first.empty() && dragged.empty() ? "identical" : "different", underWine.status);
+        first.empty() && dragged.empty() ? "identical" : "different", underWine.status, sizes.c_str());
 }
 
 }  // namespace
