@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+// The program on a Wayland desktop: an X client of Xwayland under sway,
+// which tiles its window to the size of the screen. Xwayland's root window
+// shows nothing, so the window's own pixels are read, as xwd -id reads them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "expected.h"
+#include "user.h"
+#include "xsession.h"
+
+namespace {
+
+// The viewable windows that the window manager does not manage: menus.
+std::vector<Window> unmanagedWindows(Display* dpy) {
+    std::vector<Window> found;
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return found;
+    for (unsigned i = 0; i < n; i++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable && a.override_redirect)
+            found.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow()) << "the window never appeared on sway's Xwayland";
+    EXPECT_EQ(app.title(), "OpenGL - Kopelin v1.0");
+    EXPECT_EQ(commandOutput("xprop -id " + std::to_string(app.window()) + " WM_CLASS"),
+              "WM_CLASS(STRING) = \"kopelin\", \"Kopelin\"\n");
+
+    // sway tiles the window; the program draws its picture at that size.
+    int x, y, w = 800, h = 640;
+    app.waitFor(
+        [&] {
+            app.geometry(&x, &y, &w, &h);
+            return w != 800 || h != 640;
+        },
+        3000, "sway to size the window");
+    ASSERT_GT(h, 540) << "a screen too low for the probes below";
+    EXPECT_TRUE(app.waitFor([&] { return app.pixel(w - 1, h - 1) == WHITE; }))
+        << "the canvas's far corner at the tiled size shows " << describe(app.pixel(w - 1, h - 1));
+    std::vector<uint8_t> frame = app.pixels();
+    int notWhite = 0, notFramed = 0;
+    for (int j = 0; j < h; j++) {
+        for (int i = 94; i < w; i++) {
+            const uint8_t* p = &frame[(static_cast<size_t>(j) * w + i) * 3];
+            notWhite += p[0] != 255 || p[1] != 255 || p[2] != 255;
+        }
+        const uint8_t* edge = &frame[(static_cast<size_t>(j) * w + 93) * 3];
+        notFramed += edge[0] != 0 || edge[1] != 0 || edge[2] != 0;
+    }
+    EXPECT_EQ(notWhite, 0) << "canvas pixels that are not white at " << w << " x " << h;
+    EXPECT_EQ(notFramed, 0) << "rows where the panel's right frame line is not black";
+    EXPECT_EQ(app.pixel(50, 530), PANELBLUE) << "the panel below its cells";
+    EXPECT_EQ(app.pixel(12, 103), RED) << "the panel's first colour swatch";
+
+    app.drag(300, 100, 600, 100);
+    EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == RED; }))
+        << "the Line dragged through XTest; at (450, 100): " << describe(app.pixel(450, 100));
+    EXPECT_EQ(app.pixel(450, 97), WHITE) << "the Line is not where the pointer went";
+
+    // The right button opens the menu, a window of its own; its Undo takes the Line.
+    const std::vector<Window> before = unmanagedWindows(app.display());
+    app.click(3, 400, 200);
+    EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).size() > before.size(); }))
+        << "no menu opened on the right button";
+    app.moveTo(420, 200 + 12 + 25 * MENUUNDO);
+    app.settle(100);
+    app.press(3);
+    app.release(3);
+    EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == WHITE; })) << "the menu's Undo";
+
+    app.type("q");
+    EXPECT_EQ(app.waitExit(), 0) << "q";
+    // Its output, written at the end, says it saw the tiled size.
+    const std::string size = "h: " + std::to_string(h) + ", w: " + std::to_string(w);
+    EXPECT_EQ(app.output(), "h: 640, w: 800" + size) << "standard output";
+}
+
+}  // namespace
