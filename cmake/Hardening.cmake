@@ -12,7 +12,7 @@ include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 set(_given "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}")
 # Fortified calls need the optimiser, which only these configurations run.
-set(_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+set(_optimised "$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>")
 
 if(NOT _given MATCHES "-fstack-protector")
   add_compile_options(-fstack-protector-strong)

@@ -26,7 +26,7 @@ status=0
 if [ "$windows" = 1 ]; then
     # The Windows check first and verbose, so that its comparison shows in
     # the log; then the rest, whose summary closes the run.
-    ctest --test-dir build -L windows -V || status=$?
+    (cd build && ctest -L windows -V) || status=$?
 fi
-ctest --test-dir build -LE windows --output-on-failure || status=$?
+(cd build && ctest -LE windows --output-on-failure) || status=$?
 exit $status
