@@ -23,6 +23,9 @@ window	src/canvas.cpp	initTransformation(0, 1, 0, 1);	initTransformation(0, 1, 1
 window	src/canvas.cpp	glViewport(0, 0, PANELWIDTH, height);	glViewport(0, 0, PANELWIDTH + 1, height);	panel viewport a column wide
 window	src/canvas.cpp	static bool haveCanvas() { return width > PANELWIDTH && height > 0; }	static bool haveCanvas() { return width >= PANELWIDTH && height > 0; }	canvas of width 0 mapped
 window	src/canvas.cpp	    if (height <= 0) return;  // nothing to see, and no valid projection	    if (height < 0) return;	panel projection at height 0
+window	src/x11.cpp	    XSetClassHint(dpy, window, &hint);	    (void)hint;	no window class
+window	src/x11.cpp	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]));	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]) - 1);	icon property cut short
+window	src/canvas.cpp	    identifyWindow();¶	¶	window left without name and icon
 window	src/canvas.cpp	    guardStandardStreams();¶    glutInit	    glutInit	standard streams left closed
 window	src/canvas.cpp	    signal(SIGPIPE, SIG_IGN);	    (void)0;	SIGPIPE not ignored
 window	src/canvas.cpp	    for (int fd = 0; fd <= 2; fd++) {	    for (int fd = 0; fd < 0; fd++) {	closed descriptors left closed
@@ -144,8 +147,8 @@ echo "building the scratch copy..."
 cmake -S "$scratch" -B "$build" -DKOPELIN_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
-# The tests, fastest first; a mutant that survives them all is put to e2e_test.
-TESTS="canvas_test render_test unseeded_test panel_test menu_test event_stream_test e2e_test"
+# The tests, fastest first.
+TESTS="canvas_test render_test unseeded_test panel_test menu_test desktop_test event_stream_test e2e_test"
 
 # Replaces the one place FROM stands in FILE with TO; fails if it does not stand there once.
 apply() {
@@ -161,6 +164,7 @@ judge() {  # prints the first test program that fails, and its first failing cas
     local t case
     for t in $TESTS; do
         if ! (cd "$build/tests" && KOPELIN_BINARY="$build/kopelin" KOPELIN_EVENTS=300000 \
+            KOPELIN_ICON_DIR="$scratch/data/icons" KOPELIN_DESKTOP_ENTRY="$scratch/data/org.example.kopelin.desktop" \
             ASAN_OPTIONS=detect_leaks=0 timeout 300 "./$t" >"$scratch/log" 2>&1); then
             case=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_.]*\) (.*/\1/p' "$scratch/log" | head -n 1)
             echo "$t${case:+ ($case)}"
