@@ -40,7 +40,7 @@ extern bool dragging;
 
 // Application entry and frame.
 void startKopelin(int* argc, char** argv);  // everything main does before the event loop
-void identifyWindow();  // the new window's name and icon for the desktop
+void identifyWindow();                      // the new window's name and icon for the desktop
 void init();
 void reshape(int w, int h);
 void display();

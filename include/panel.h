@@ -50,17 +50,17 @@ enum PanelRowIndex {
 inline constexpr PanelRow panelRows[PANELROWCOUNT] = {
     {46, ANYX, PanelCommand::Clear, 0},
     {92, ANYX, PanelCommand::Undo, 0},
-    {115, COLOURCELLS, PanelCommand::Colour, 1},  // colours 1..4
-    {138, COLOURCELLS, PanelCommand::Colour, 5},  // colours 5..8
-    {161, COLOURCELLS, PanelCommand::Colour, 9},  // colours 9..12
-    {184, COLOURCELLS, PanelCommand::Colour, 13},  // colours 13..16
-    {230, LEFTHALF, PanelCommand::Colour, 0},      // RND
-    {276, HALVES, PanelCommand::Kind, 1},          // Point, Line
-    {322, HALVES, PanelCommand::Kind, 3},          // Circle, Square
-    {368, HALVES, PanelCommand::Kind, 5},          // Polygon, Point Line
+    {115, COLOURCELLS, PanelCommand::Colour, 1},    // colours 1..4
+    {138, COLOURCELLS, PanelCommand::Colour, 5},    // colours 5..8
+    {161, COLOURCELLS, PanelCommand::Colour, 9},    // colours 9..12
+    {184, COLOURCELLS, PanelCommand::Colour, 13},   // colours 13..16
+    {230, LEFTHALF, PanelCommand::Colour, 0},       // RND
+    {276, HALVES, PanelCommand::Kind, 1},           // Point, Line
+    {322, HALVES, PanelCommand::Kind, 3},           // Circle, Square
+    {368, HALVES, PanelCommand::Kind, 5},           // Polygon, Point Line
     {414, HALVES, PanelCommand::FillOrOutline, 0},  // FILL, OUT
-    {460, SAMPLECELLS, PanelCommand::Width, 1},    // widths 1..9
-    {506, SAMPLECELLS, PanelCommand::Pattern, 0},  // patterns 0..8
+    {460, SAMPLECELLS, PanelCommand::Width, 1},     // widths 1..9
+    {506, SAMPLECELLS, PanelCommand::Pattern, 0},   // patterns 0..8
 };
 
 // The line below a row, in rows down from the top edge.

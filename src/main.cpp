@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The program's entry: set up the window, then run GLUT's event loop.
-#include "kopelin.h"
-
 #include <GL/glut.h>
+
+#include "kopelin.h"
 
 int main(int argc, char** argv) {
     startKopelin(&argc, argv);

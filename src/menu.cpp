@@ -23,14 +23,17 @@ constexpr MenuEntry submenu(const char* label, const MenuEntry (&entries)[N]) {
 }
 
 static constexpr MenuEntry shapesMenu[] = {
-    leaf("Point", 1),  leaf("Line", 2),    leaf("Circle", 3),
-    leaf("Square", 4), leaf("Polygon", 5), leaf("Point Line", 6),
+    leaf("Point", 1), leaf("Line", 2), leaf("Circle", 3), leaf("Square", 4), leaf("Polygon", 5), leaf("Point Line", 6),
 };
 static constexpr MenuEntry smoothMenu[] = {leaf("Enable", 10), leaf("Disable", 11)};
 static constexpr MenuEntry fillMenu[] = {leaf("Yes", 12), leaf("No", 13)};
 static constexpr MenuEntry mainMenu[] = {
-    submenu("Shapes", shapesMenu), submenu("Smooth", smoothMenu), submenu("Fill/Outline", fillMenu),
-    leaf("Undo", 14),              leaf("", -1),                  leaf("Quit", 15),
+    submenu("Shapes", shapesMenu),
+    submenu("Smooth", smoothMenu),
+    submenu("Fill/Outline", fillMenu),
+    leaf("Undo", 14),
+    leaf("", -1),
+    leaf("Quit", 15),
 };
 
 // buildMenu keeps the ids of a menu's submenus on the stack.
@@ -42,7 +45,8 @@ constexpr bool fitsOnTheStack(const MenuEntry* entries, int count) {
         if (entries[i].submenu && !fitsOnTheStack(entries[i].submenu, entries[i].count)) return false;
     return true;
 }
-static_assert(fitsOnTheStack(mainMenu, sizeof mainMenu / sizeof mainMenu[0]), "a menu with more than MAXENTRIES entries");
+static_assert(fitsOnTheStack(mainMenu, sizeof mainMenu / sizeof mainMenu[0]),
+              "a menu with more than MAXENTRIES entries");
 
 // Builds a menu from the leaves up: GLUT adds entries to the menu created
 // last, so every submenu has to exist before its parent is created.

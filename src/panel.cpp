@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The tool panel's commands: a press on the panel chooses a setting, clears
 // the drawing or takes back its newest item.
+#include "panel.h"
+
 #include <GL/glut.h>
 
 #include "kopelin.h"
-#include "panel.h"
 
 // The cell of a row that x falls in, or -1 for none.
 static int cellAt(const PanelCells& c, int x) {

@@ -26,8 +26,8 @@ TEST(Desktop, TheWindowHasTheClassOfItsDesktopEntryAndTheIconAtEachSize) {
     ASSERT_TRUE(app.hasWindow()) << "the window never appeared";
     const std::string wmClass = commandOutput("xprop -id " + std::to_string(app.window()) + " WM_CLASS");
     EXPECT_EQ(wmClass, "WM_CLASS(STRING) = \"kopelin\", \"Kopelin\"\n") << "xprop -id WINDOW WM_CLASS";
-    EXPECT_EQ(desktopEntry("StartupWMClass"), "Kopelin") << "the desktop entry's StartupWMClass, in "
-                                                         << env("KOPELIN_DESKTOP_ENTRY");
+    EXPECT_EQ(desktopEntry("StartupWMClass"), "Kopelin")
+        << "the desktop entry's StartupWMClass, in " << env("KOPELIN_DESKTOP_ENTRY");
 
     const std::vector<IconImage> icons = windowIcons(app.display(), app.window());
     const int sizes[] = {16, 32, 48};

@@ -174,8 +174,8 @@ TEST_F(Panel, IconsMatchTheirVerticesAndSmoothing) {
         for (int d = icon.d0; d <= icon.d1; d++)
             for (int x = icon.x0; x <= icon.x1; x++)
                 if (isBlack(f.atPanel(x, H - d)) != isBlack(reference.atPanel(x, H - d)) && differ++ == 0)
-                    first = "at panel pixel (" + std::to_string(x) + ", " + std::to_string(H - d) + ") the panel shows " +
-                            describe(f.atPanel(x, H - d)) + ", the vertices drawn alone " +
+                    first = "at panel pixel (" + std::to_string(x) + ", " + std::to_string(H - d) +
+                            ") the panel shows " + describe(f.atPanel(x, H - d)) + ", the vertices drawn alone " +
                             describe(reference.atPanel(x, H - d));
         EXPECT_EQ(differ, 0) << "black pixels of the " << icon.icon
                              << " icon that differ from its vertices drawn alone; the first " << first;
@@ -426,8 +426,8 @@ void expectHits(const std::vector<Hit>& hits, bool throughMouse = false) {
     for (const Hit& h : hits) {
         int frames = 0;
         std::string effect = pressAt(h.x, h.depth, &frames, throughMouse);
-        EXPECT_EQ(effect, h.effect) << (throughMouse ? "left button at window pixel x " : "press at x ") << h.x
-                                    << ", " << h.depth << " rows from the top, height " << height;
+        EXPECT_EQ(effect, h.effect) << (throughMouse ? "left button at window pixel x " : "press at x ") << h.x << ", "
+                                    << h.depth << " rows from the top, height " << height;
         int expectedFrames = h.effect == "clear" || h.effect == "undo" ? 1 : 0;
         EXPECT_EQ(frames, expectedFrames) << "frames after the press at x " << h.x << ", depth " << h.depth;
     }
@@ -462,11 +462,10 @@ TEST_F(Panel, EveryRowTakesItsFirstAndLastWindowRowThroughTheMouse) {
         int first, last, x;
         const char* effect;
     } rows[] = {
-        {0, 45, 40, "clear"},        {46, 91, 40, "undo"},        {92, 114, 12, "colour 1"},
-        {115, 137, 12, "colour 5"},  {138, 160, 12, "colour 9"},  {161, 183, 12, "colour 13"},
-        {184, 229, 12, "colour 0"},  {230, 275, 12, "kind 1"},    {276, 321, 12, "kind 3"},
-        {322, 367, 12, "kind 5"},    {368, 413, 12, "fill"},      {414, 459, 5, "width 1"},
-        {460, 505, 5, "pattern 0"},  {506, 639, 5, "nothing"},
+        {0, 45, 40, "clear"},       {46, 91, 40, "undo"},        {92, 114, 12, "colour 1"},  {115, 137, 12, "colour 5"},
+        {138, 160, 12, "colour 9"}, {161, 183, 12, "colour 13"}, {184, 229, 12, "colour 0"}, {230, 275, 12, "kind 1"},
+        {276, 321, 12, "kind 3"},   {322, 367, 12, "kind 5"},    {368, 413, 12, "fill"},     {414, 459, 5, "width 1"},
+        {460, 505, 5, "pattern 0"}, {506, 639, 5, "nothing"},
     };
     std::vector<Hit> hits;
     for (const auto& row : rows)

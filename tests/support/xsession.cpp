@@ -362,7 +362,8 @@ IconImage loadIcon(const std::string& pngPath) {
 
 std::string iconDifference(const IconImage& seen, const IconImage& expected) {
     auto size = [](const IconImage& i) { return std::to_string(i.w) + "x" + std::to_string(i.h); };
-    if (seen.w != expected.w || seen.h != expected.h) return "an image of " + size(seen) + " for one of " + size(expected);
+    if (seen.w != expected.w || seen.h != expected.h)
+        return "an image of " + size(seen) + " for one of " + size(expected);
     size_t n = 0, first = 0;
     for (size_t p = 0; p < seen.argb.size(); p++)
         if (seen.argb[p] != expected.argb[p] && n++ == 0) first = p;
