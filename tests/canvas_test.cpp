@@ -340,30 +340,33 @@ TEST_F(Canvas, ADragWhoseItemWasRemovedChangesNothing) {
         {"Undo from the menu", [] { MenuHandler(14); }, 1},
         {"Clear from the panel", [] { mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 40, 20); }, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        itemCt = 0;
-        gCurrentObject = 6;
-        handleStartDraw(0.1, 0.1);  // an earlier item the drag must not touch
-        handleContinueDraw(0.2, 0.2);
-        handleFinishDraw(0, 0);
-        const Item earlier = items[0];
-        gCurrentObject = 5;
-        mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, XHALF, YHALF);
-        ASSERT_EQ(itemCt, 2);
-        c.remove();
-        ASSERT_EQ(itemCt, c.left);
-        motion(XRIGHT, YTOP);
-        captureStdout([] { keyboard('c', 0, 0); });
-        gCurrentObject = 6;
-        motion(X0, YTOP);
-        gCurrentObject = 2;  // a tool whose click the release would remove
-        int frames = framesAfter([] { mouse(GLUT_LEFT_BUTTON, GLUT_UP, XHALF, YHALF); });
-        EXPECT_EQ(itemCt, c.left);
-        EXPECT_FALSE(dragging);
-        EXPECT_EQ(frames, 1);
-        EXPECT_EQ(itemDifference(earlier, items[0]), "");
-    }
+    // The earlier item is a Point Line, or a Line, which a release test
+    // applied to it instead of the drag's own item would take back.
+    for (const Case& c : cases)
+        for (int earlierTool : {6, 2}) {
+            SCOPED_TRACE(std::string(c.name) + (earlierTool == 6 ? ", after a Point Line" : ", after a Line"));
+            itemCt = 0;
+            gCurrentObject = earlierTool;
+            handleStartDraw(0.1, 0.1);  // an earlier item the drag must not touch
+            handleContinueDraw(0.2, 0.2);
+            handleFinishDraw(0, 0);
+            const Item earlier = items[0];
+            gCurrentObject = 5;
+            mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, XHALF, YHALF);
+            ASSERT_EQ(itemCt, 2);
+            c.remove();
+            ASSERT_EQ(itemCt, c.left);
+            motion(XRIGHT, YTOP);
+            captureStdout([] { keyboard('c', 0, 0); });
+            gCurrentObject = 6;
+            motion(X0, YTOP);
+            gCurrentObject = 2;  // a tool whose click the release would remove
+            int frames = framesAfter([] { mouse(GLUT_LEFT_BUTTON, GLUT_UP, XHALF, YHALF); });
+            EXPECT_EQ(itemCt, c.left);
+            EXPECT_FALSE(dragging);
+            EXPECT_EQ(frames, 1);
+            EXPECT_EQ(itemDifference(earlier, items[0]), "");
+        }
 }
 
 TEST_F(Canvas, WithoutACanvasMotionChangesNothingAndFramesStayValid) {
