@@ -85,21 +85,15 @@ need_packages() {
     apt_get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Runs a command under a private Xvfb with a 24-bit screen larger than the window.
+# Runs a command, or a function of the calling script, on an X server of its
+# own: the one the suite starts (tests/xserver.sh).
+KOPELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 with_xvfb() {
-    local fifo dir display status
-    dir=$(mktemp -d)
-    fifo="$dir/display"
-    mkfifo "$fifo"
-    # -noreset: between two tests no client may be connected, and a server
-    # that resets then refuses the next connection for a moment.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$dir/xvfb.log" 2>&1 &
-    local xvfb=$!
-    read -r -t 20 display <"$fifo" || { echo "Xvfb did not start:"; cat "$dir/xvfb.log"; return 1; }
-    status=0
-    DISPLAY=":$display" "$@" || status=$?
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
-    rm -rf "$dir"
+    local state display rest status=0
+    state=$(mktemp -u /tmp/kopelin-xserver-XXXXXX)
+    CI=1 "$KOPELIN_ROOT/tests/xserver.sh" start "$state" >/dev/null || return 1
+    read -r display rest <"$state"
+    DISPLAY=$display "$@" || status=$?
+    "$KOPELIN_ROOT/tests/xserver.sh" stop "$state"
     return $status
 }
