@@ -21,9 +21,7 @@ need_packages debootstrap git
 cache=${KOPELIN_DEBIAN_CACHE:-/var/cache/kopelin/debian-check}
 pristine=$cache/$release
 archives=$cache/$release-archives
-mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 2>/dev/null | grep -v security |
-    head -n 1 || true)
-mirror=${mirror:-http://deb.debian.org/debian/}
+mirror=$(debian_mirror)
 mkdir -p "$cache" "$archives/partial"
 
 if [ ! -f "$pristine/.complete" ]; then

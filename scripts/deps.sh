@@ -44,6 +44,14 @@ apt_get() {
     done
 }
 
+# The Debian mirror this machine installs from (not its security archive).
+debian_mirror() {
+    local mirror
+    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 2>/dev/null | grep -v security |
+        head -n 1 || true)
+    echo "${mirror:-http://deb.debian.org/debian/}"
+}
+
 # Why packages cannot be installed here, or nothing where they can.
 cannot_install() {
     if [ "${KOPELIN_NO_INSTALL:-0}" = 1 ]; then

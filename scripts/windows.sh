@@ -25,9 +25,7 @@ fetch_freeglut() {
     local apt=$out/apt mirror codename
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
     [ -n "$codename" ] || fail "cannot tell this system's Debian release (no VERSION_CODENAME in /etc/os-release)"
-    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 2>/dev/null | grep -v security |
-        head -n 1 || true)
-    mirror=${mirror:-http://deb.debian.org/debian/}
+    mirror=$(debian_mirror)
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/source"
     echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $codename main" >"$apt/sources.list"
     local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
