@@ -46,18 +46,9 @@ TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
     ASSERT_GT(h, 540) << "a screen too low for the probes below";
     EXPECT_TRUE(app.waitFor([&] { return app.pixel(w - 1, h - 1) == WHITE; }))
         << "the canvas's far corner at the tiled size shows " << describe(app.pixel(w - 1, h - 1));
-    std::vector<uint8_t> frame = app.pixels();
-    int notWhite = 0, notFramed = 0;
-    for (int j = 0; j < h; j++) {
-        for (int i = 94; i < w; i++) {
-            const uint8_t* p = &frame[(static_cast<size_t>(j) * w + i) * 3];
-            notWhite += p[0] != 255 || p[1] != 255 || p[2] != 255;
-        }
-        const uint8_t* edge = &frame[(static_cast<size_t>(j) * w + 93) * 3];
-        notFramed += edge[0] != 0 || edge[1] != 0 || edge[2] != 0;
-    }
-    EXPECT_EQ(notWhite, 0) << "canvas pixels that are not white at " << w << " x " << h;
-    EXPECT_EQ(notFramed, 0) << "rows where the panel's right frame line is not black";
+    const std::vector<uint8_t> frame = app.pixels();
+    EXPECT_EQ(notAll(frame, w, WHITE, 94, 0, w - 1, h - 1), "") << "the canvas at " << w << " x " << h;
+    EXPECT_EQ(notAll(frame, w, BLACK, 93, 0, 93, h - 1), "") << "the panel's right frame line";
     EXPECT_EQ(app.pixel(50, 530), PANELBLUE) << "the panel below its cells";
     EXPECT_EQ(app.pixel(12, 103), RED) << "the panel's first colour swatch";
 

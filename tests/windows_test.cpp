@@ -51,14 +51,9 @@ Seen runOnce() {
 }
 
 // Pixels where two frames of the same size differ, and the first of them.
-std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w) {
+std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h) {
     if (a.size() != b.size() || a.empty()) return "frames of different sizes";
-    size_t n = 0, first = 0;
-    for (size_t i = 0; i < a.size(); i += 3)
-        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) first = n++ ? first : i / 3;
-    if (n == 0) return "";
-    return std::to_string(n) + " pixels differ, the first at (" + std::to_string(first % w) + ", " +
-           std::to_string(first / w) + ")";
+    return differences(a, b, w, 0, 0, w - 1, h - 1);
 }
 
 // The resources freeglut and Explorer read: the icon under the name that
@@ -105,9 +100,9 @@ TEST(Windows, UnderWineTheProgramLooksAndActsAsTheNativeOne) {
     EXPECT_EQ(underWine.title, onLinux.title);
     EXPECT_EQ(underWine.w, onLinux.w);
     EXPECT_EQ(underWine.h, onLinux.h);
-    std::string first = difference(underWine.first, onLinux.first, onLinux.w);
+    std::string first = difference(underWine.first, onLinux.first, onLinux.w, onLinux.h);
     EXPECT_EQ(first, "") << "the first frame under wine against the native one";
-    std::string dragged = difference(underWine.dragged, onLinux.dragged, onLinux.w);
+    std::string dragged = difference(underWine.dragged, onLinux.dragged, onLinux.w, onLinux.h);
     EXPECT_EQ(dragged, "") << "the frame after a drag under wine against the native one";
     EXPECT_EQ(underWine.status, 0) << "q under wine";
     // Wine hands the window class's icon to X, at the sizes it uses.

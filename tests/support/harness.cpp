@@ -133,19 +133,6 @@ bool Frame::savePng(const std::string& path) const {
     return savePicture(path, w, h, topDown);
 }
 
-// Counts the pixels of the rectangle that `wrong` finds fault with, and names the first.
-static std::string mismatches(int x0, int y0, int x1, int y1, const std::function<std::string(int, int)>& wrong) {
-    int n = 0;
-    std::string first;
-    for (int y = y0; y <= y1; y++)
-        for (int x = x0; x <= x1; x++) {
-            std::string w = wrong(x, y);
-            if (w.empty()) continue;
-            if (n++ == 0) first = "at (" + std::to_string(x) + ", " + std::to_string(y) + ") " + w;
-        }
-    return n ? std::to_string(n) + " pixels differ; the first " + first : "";
-}
-
 std::string notAll(const Frame& f, Rgb expected, int x0, int y0, int x1, int y1) {
     return mismatches(x0, y0, x1, y1, [&](int x, int y) {
         Rgb c = f.at(x, y);

@@ -14,6 +14,38 @@ std::string describe(const Rgb& c) {
     return s.str();
 }
 
+std::string mismatches(int x0, int y0, int x1, int y1, const std::function<std::string(int, int)>& wrong) {
+    int n = 0;
+    std::string first;
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            std::string w = wrong(x, y);
+            if (w.empty()) continue;
+            if (n++ == 0) first = "at (" + std::to_string(x) + ", " + std::to_string(y) + ") " + w;
+        }
+    return n ? std::to_string(n) + " pixels differ; the first " + first : "";
+}
+
+static Rgb pixelOf(const std::vector<uint8_t>& rgb, int w, int x, int y) {
+    size_t i = (static_cast<size_t>(y) * w + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+std::string notAll(const std::vector<uint8_t>& rgb, int w, Rgb expected, int x0, int y0, int x1, int y1) {
+    return mismatches(x0, y0, x1, y1, [&](int x, int y) {
+        Rgb c = pixelOf(rgb, w, x, y);
+        return c == expected ? "" : "is " + describe(c) + ", expected " + describe(expected);
+    });
+}
+
+std::string differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int x0, int y0, int x1,
+                        int y1) {
+    return mismatches(x0, y0, x1, y1, [&](int x, int y) {
+        Rgb ca = pixelOf(a, w, x, y), cb = pixelOf(b, w, x, y);
+        return ca == cb ? "" : "is " + describe(ca) + " against " + describe(cb);
+    });
+}
+
 bool savePicture(const std::string& pngPath, int w, int h, const std::vector<uint8_t>& rgbTopDown) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,15 @@ struct Rgb {
 };
 std::string describe(const Rgb& c);
 inline void PrintTo(const Rgb& c, std::ostream* os) { *os << describe(c); }
+
+// Counts the pixels of the rectangle x0..x1, y0..y1 that `wrong` finds fault
+// with (it says how, or ""), and names the first: "" where there is none.
+std::string mismatches(int x0, int y0, int x1, int y1, const std::function<std::string(int x, int y)>& wrong);
+// Where a rectangle of an RGB picture (rows from the top, w pixels wide) is
+// not all `expected`, or where two such pictures differ: "" or as mismatches() says.
+std::string notAll(const std::vector<uint8_t>& rgb, int w, Rgb expected, int x0, int y0, int x1, int y1);
+std::string differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int x0, int y0, int x1,
+                        int y1);
 
 constexpr Rgb WHITE = {255, 255, 255};
 constexpr Rgb BLACK = {0, 0, 0};
