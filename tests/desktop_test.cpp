@@ -24,8 +24,7 @@ std::string desktopEntry(const std::string& key) {
 TEST(Desktop, TheWindowHasTheClassOfItsDesktopEntryAndTheIconAtEachSize) {
     XSession app;
     ASSERT_TRUE(app.hasWindow()) << "the window never appeared";
-    const std::string wmClass = commandOutput("xprop -id " + std::to_string(app.window()) + " WM_CLASS");
-    EXPECT_EQ(wmClass, "WM_CLASS(STRING) = \"kopelin\", \"Kopelin\"\n") << "xprop -id WINDOW WM_CLASS";
+    EXPECT_EQ(app.xprop("WM_CLASS"), "WM_CLASS(STRING) = \"kopelin\", \"Kopelin\"\n") << "xprop -id WINDOW WM_CLASS";
     EXPECT_EQ(desktopEntry("StartupWMClass"), "Kopelin")
         << "the desktop entry's StartupWMClass, in " << env("KOPELIN_DESKTOP_ENTRY");
 

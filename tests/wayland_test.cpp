@@ -32,8 +32,7 @@ TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
     XSession app;
     ASSERT_TRUE(app.hasWindow()) << "the window never appeared on sway's Xwayland";
     EXPECT_EQ(app.title(), "OpenGL - Kopelin v1.0");
-    EXPECT_EQ(commandOutput("xprop -id " + std::to_string(app.window()) + " WM_CLASS"),
-              "WM_CLASS(STRING) = \"kopelin\", \"Kopelin\"\n");
+    EXPECT_EQ(app.xprop("WM_CLASS"), "WM_CLASS(STRING) = \"kopelin\", \"Kopelin\"\n");
 
     // sway tiles the window; the program draws its picture at that size.
     int x, y, w = 800, h = 640;

@@ -2,7 +2,6 @@
 // The program under a window manager (openbox), as a user of a desktop
 // meets it: a framed window that draws at the pointer, whose menu opens on
 // the right button and whose close button ends it.
-#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
 #include "expected.h"
@@ -12,20 +11,11 @@
 namespace {
 
 // The frame's left, right, top and bottom widths, once the window manager has set them.
-std::vector<long> frameExtents(XSession& app) {
-    std::vector<long> extents;
+std::vector<unsigned long> frameExtents(XSession& app) {
+    std::vector<unsigned long> extents;
     app.waitFor(
         [&] {
-            Atom type;
-            int format;
-            unsigned long n = 0, after = 0;
-            unsigned char* data = nullptr;
-            Display* dpy = app.display();
-            if (XGetWindowProperty(dpy, app.window(), XInternAtom(dpy, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                                   XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
-                data && n == 4)
-                extents.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + 4);
-            if (data) XFree(data);
+            extents = cardinals(app.display(), app.window(), "_NET_FRAME_EXTENTS");
             return !extents.empty();
         },
         3000, "the window manager's frame extents");
@@ -40,9 +30,9 @@ TEST(WindowManager, AFramedWindowDrawsAtThePointerAndClosesFromItsFrame) {
     XQueryTree(app.display(), app.window(), &root, &parent, &children, &n);
     if (children) XFree(children);
     EXPECT_NE(parent, root) << "the window was not put into a frame";
-    const std::vector<long> extents = frameExtents(app);
+    const std::vector<unsigned long> extents = frameExtents(app);
     ASSERT_EQ(extents.size(), 4u);
-    EXPECT_GT(extents[2], 0) << "the frame has no title bar";
+    EXPECT_GT(extents[2], 0u) << "the frame has no title bar";
 
     app.drag(150, 100, 450, 100);
     EXPECT_TRUE(app.waitFor([&] { return app.pixel(300, 100) == RED; }))

@@ -142,6 +142,10 @@ XSession::~XSession() {
     unlink(outPath_.c_str());
 }
 
+std::string XSession::xprop(const std::string& property) const {
+    return commandOutput("xprop -id " + std::to_string(window_) + " " + property);
+}
+
 std::string XSession::title() const {
     char* name = nullptr;
     std::string t;
@@ -319,18 +323,27 @@ std::string XSession::output() const {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::vector<IconImage> windowIcons(Display* dpy, Window w) {
-    std::vector<IconImage> images;
+std::vector<unsigned long> cardinals(Display* dpy, Window w, const char* property) {
+    std::vector<unsigned long> values;
     Atom type;
     int format;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_ICON", False), 0, 1 << 24, False, XA_CARDINAL, &type,
-                           &format, &n, &after, &data) != Success ||
-        !data)
-        return images;
-    // Xlib hands format-32 items over as longs.
-    const unsigned long* v = reinterpret_cast<const unsigned long*>(data);
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, property, False), 0, 1 << 24, False, XA_CARDINAL, &type, &format,
+                           &n, &after, &data) == Success &&
+        data && format == 32) {
+        // Xlib hands format-32 items over as longs.
+        const unsigned long* v = reinterpret_cast<const unsigned long*>(data);
+        values.assign(v, v + n);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
+std::vector<IconImage> windowIcons(Display* dpy, Window w) {
+    std::vector<IconImage> images;
+    const std::vector<unsigned long> v = cardinals(dpy, w, "_NET_WM_ICON");
+    const unsigned long n = v.size();
     for (unsigned long i = 0; i + 2 <= n;) {
         IconImage image;
         image.w = static_cast<int>(v[i]), image.h = static_cast<int>(v[i + 1]);
@@ -341,7 +354,6 @@ std::vector<IconImage> windowIcons(Display* dpy, Window w) {
         i += pixels;
         images.push_back(image);
     }
-    XFree(data);
     return images;
 }
 

@@ -28,6 +28,8 @@ class XSession {
     Window window() const { return window_; }
     Display* display() const { return dpy_; }
     std::string title() const;
+    // What xprop prints of a property of the window.
+    std::string xprop(const std::string& property) const;
     // Position of the window's drawing area on the screen, and its size.
     void geometry(int* x, int* y, int* w, int* h) const;
 
@@ -88,6 +90,8 @@ struct IconImage {
     int w = 0, h = 0;
     std::vector<uint32_t> argb;
 };
+// A window's property of 32-bit cardinals, or nothing where it has none.
+std::vector<unsigned long> cardinals(Display* dpy, Window w, const char* property);
 // The images of a window's _NET_WM_ICON, in the order it lists them.
 std::vector<IconImage> windowIcons(Display* dpy, Window w);
 // An icon as the build made it from a PNG; empty if it cannot be read.
