@@ -3,6 +3,11 @@
 // meets it: a framed window that draws at the pointer, whose menu opens on
 // the right button and whose close button ends it.
 #include <gtest/gtest.h>
+// After GoogleTest, whose names Xlib's macros would take.
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "expected.h"
 #include "user.h"
@@ -48,6 +53,53 @@ TEST(WindowManager, AFramedWindowDrawsAtThePointerAndClosesFromItsFrame) {
     app.click(1, w + static_cast<int>(extents[1]) - titleMiddle, -titleMiddle);
     EXPECT_EQ(app.waitExit(), 0) << "the close button";
     EXPECT_EQ(app.output(), "h: 640, w: 800") << "standard output";
+}
+
+// The window's state as the window manager keeps it in WM_STATE: 1 normal,
+// 3 iconic; 0 where it has none.
+unsigned long managedState(Display* dpy, Window w) {
+    const std::vector<unsigned long> state = cardinals(dpy, w, "WM_STATE");
+    return state.empty() ? 0 : state[0];
+}
+
+TEST(WindowManager, AnIconicWindowOpensIconifiedAndComesBackNamedAndDrawn) {
+    Display* dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    const std::string binary = kopelinBinary();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(binary.c_str(), binary.c_str(), "-iconic", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Window w = 0;
+    for (int i = 0; i < 400 && !w; i++) {
+        for (Window found : programWindows(dpy))
+            if (managedState(dpy, found) == IconicState) w = found;
+        if (!w) usleep(10000);
+    }
+    EXPECT_NE(w, 0u) << "no iconic window of the program appeared";
+    if (w) {
+        // As a task bar restores it.
+        XEvent e = {};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2;
+        XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(dpy, False);
+        Window shown = 0;
+        for (int i = 0; i < 300 && !shown; i++) {
+            shown = newProgramWindow(dpy, {});
+            if (!shown || managedState(dpy, shown) != NormalState || windowPixel(dpy, shown, 50, 600) != PANELBLUE)
+                shown = 0, usleep(10000);
+        }
+        EXPECT_EQ(shown, w) << "the restored window did not stay shown with its first frame";
+        EXPECT_FALSE(cardinals(dpy, w, "_NET_WM_ICON").empty()) << "the restored window has no icon";
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    XCloseDisplay(dpy);
 }
 
 }  // namespace
