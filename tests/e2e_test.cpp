@@ -4,6 +4,8 @@
 // standard output and its exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include "expected.h"
@@ -320,6 +322,82 @@ TEST_F(Story, TheMenuChoosesKindsSmoothingAndFill) {
     EXPECT_SHOWS(app, 650, 400, RED, "the filled Circle after one Undo");
     chooseFromMenu(app, QUIT);
     EXPECT_EQ(app.waitExit(), 0) << "Quit in the menu";
+}
+
+// A menu's picture: rows of equal height inside a border of 2 pixels, each
+// with a background of its own (the lit entry's differs) and its label's
+// ink on it. What each row shows: "" where the rows are as `labelled` says
+// (true: a label is drawn; false: the row is blank), else what is wrong.
+std::string menuRows(Display* dpy, Window menu, const std::vector<bool>& labelled) {
+    int w, h;
+    const std::vector<uint8_t> rgb = windowPixels(dpy, menu, &w, &h);
+    const int border = 2, rows = static_cast<int>(labelled.size());
+    if (rgb.empty() || (h - 2 * border) % rows) return "a menu of " + std::to_string(w) + "x" + std::to_string(h);
+    const int rowHeight = (h - 2 * border) / rows;
+    std::string wrong;
+    for (int row = 0; row < rows; row++) {
+        std::map<uint32_t, int> count;
+        for (int y = border + row * rowHeight; y < border + (row + 1) * rowHeight; y++)
+            for (int x = border; x < w - border; x++) {
+                const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * w + x)];
+                count[p[0] << 16 | p[1] << 8 | p[2]]++;
+            }
+        auto background = count.begin();
+        int all = 0;
+        for (auto c = count.begin(); c != count.end(); ++c) {
+            all += c->second;
+            if (c->second > background->second) background = c;
+        }
+        const uint32_t b = background->first;
+        const Rgb colour = {static_cast<int>(b >> 16), static_cast<int>(b >> 8 & 255), static_cast<int>(b & 255)};
+        const int ink = all - background->second;
+        if (colour == BLACK || (ink > 0) != labelled[row])
+            wrong += "row " + std::to_string(row) + ": " + std::to_string(ink) + " pixels of ink on " +
+                     describe(colour) + "; ";
+    }
+    return wrong;
+}
+
+// The menu window that opens after `before`, or 0.
+Window newMenu(XSession& app, const std::vector<Window>& before) {
+    Window opened = 0;
+    app.waitFor(
+        [&] {
+            for (Window w : unmanagedWindows(app.display()))
+                if (std::find(before.begin(), before.end(), w) == before.end()) opened = w;
+            return opened != 0;
+        },
+        3000, "a menu window");
+    return opened;
+}
+
+TEST_F(Story, TheMenuAndItsSubmenuShowTheirEntriesWhenTheyOpenAgain) {
+    // The first opening of each: on software GL it may show black until the
+    // pointer passes over it.
+    chooseFromMenu(app, SHAPES, 1);  // Line, the kind in hand
+    ASSERT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).empty(); })) << "the menu did not close";
+
+    app.click(3, 400, 200);
+    const Window menu = newMenu(app, {});
+    ASSERT_NE(menu, 0u) << "no menu opened on the right button";
+    const std::vector<bool> mainRows = {true, true, true, true, false, true};  // Undo, then a blank entry, Quit
+    std::string wrong;
+    EXPECT_TRUE(app.waitFor([&] { return (wrong = menuRows(app.display(), menu, mainRows)).empty(); }))
+        << "the menu's second opening: " << wrong;
+
+    app.moveTo(420, 212);  // over Shapes
+    const Window shapes = newMenu(app, {menu});
+    ASSERT_NE(shapes, 0u) << "Shapes opened no submenu";
+    EXPECT_TRUE(app.waitFor([&] {
+        return (wrong = menuRows(app.display(), shapes, std::vector<bool>(6, true))).empty();
+    })) << "the Shapes submenu's second opening: "
+        << wrong;
+    app.moveTo(520, 212);
+    app.moveTo(525, 237);  // Line
+    app.press(3);
+    app.release(3);
+    EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).empty(); })) << "the menu did not close";
+    EXPECT_EQ(quit(), 0);
 }
 
 TEST_F(Story, QuitInTheMiddleOfADrag) {

@@ -13,21 +13,6 @@
 
 namespace {
 
-// The viewable windows that the window manager does not manage: menus.
-std::vector<Window> unmanagedWindows(Display* dpy) {
-    std::vector<Window> found;
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return found;
-    for (unsigned i = 0; i < n; i++) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable && a.override_redirect)
-            found.push_back(children[i]);
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
     XSession app;
     ASSERT_TRUE(app.hasWindow()) << "the window never appeared on sway's Xwayland";

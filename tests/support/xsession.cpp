@@ -277,19 +277,41 @@ bool XSession::screenshot(const std::string& pngPath) {
 }
 
 std::vector<uint8_t> XSession::pixels() {
-    int x, y, w, h;
-    geometry(&x, &y, &w, &h);
-    XImage* img = XGetImage(dpy_, window_, 0, 0, w, h, AllPlanes, ZPixmap);
+    int w, h;
+    return windowPixels(dpy_, window_, &w, &h);
+}
+
+std::vector<uint8_t> windowPixels(Display* dpy, Window w, int* width, int* height) {
     std::vector<uint8_t> rgb;
+    XWindowAttributes a;
+    *width = *height = 0;
+    if (!XGetWindowAttributes(dpy, w, &a)) return rgb;
+    XImage* img = XGetImage(dpy, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
     if (!img) return rgb;
-    for (int j = 0; j < h; j++)
-        for (int i = 0; i < w; i++) {
+    for (int j = 0; j < a.height; j++)
+        for (int i = 0; i < a.width; i++) {
             unsigned long p = XGetPixel(img, i, j);
             rgb.insert(rgb.end(),
                        {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
         }
     XDestroyImage(img);
+    *width = a.width;
+    *height = a.height;
     return rgb;
+}
+
+std::vector<Window> unmanagedWindows(Display* dpy) {
+    std::vector<Window> found;
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return found;
+    for (unsigned i = 0; i < n; i++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable && a.override_redirect)
+            found.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return found;
 }
 
 bool XSession::reaped() {
@@ -329,8 +351,8 @@ std::vector<unsigned long> cardinals(Display* dpy, Window w, const char* propert
     int format;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, property, False), 0, 1 << 24, False, XA_CARDINAL, &type, &format,
-                           &n, &after, &data) == Success &&
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, property, False), 0, 1 << 24, False, AnyPropertyType, &type,
+                           &format, &n, &after, &data) == Success &&
         data && format == 32) {
         // Xlib hands format-32 items over as longs.
         const unsigned long* v = reinterpret_cast<const unsigned long*>(data);

@@ -81,6 +81,10 @@ Window newProgramWindow(Display* dpy, const std::vector<Window>& before);
 
 // A pixel of a window as the X server holds it.
 Rgb windowPixel(Display* dpy, Window w, int x, int y);
+// All of a window's pixels, RGB rows from the top, and its size; empty if it has none.
+std::vector<uint8_t> windowPixels(Display* dpy, Window w, int* width, int* height);
+// The viewable windows that no window manager manages: the program's menus.
+std::vector<Window> unmanagedWindows(Display* dpy);
 
 // The built program, from the KOPELIN_BINARY environment variable.
 std::string kopelinBinary();
@@ -90,7 +94,7 @@ struct IconImage {
     int w = 0, h = 0;
     std::vector<uint32_t> argb;
 };
-// A window's property of 32-bit cardinals, or nothing where it has none.
+// A window's property of 32-bit values (cardinals, WM_STATE), or nothing where it has none.
 std::vector<unsigned long> cardinals(Display* dpy, Window w, const char* property);
 // The images of a window's _NET_WM_ICON, in the order it lists them.
 std::vector<IconImage> windowIcons(Display* dpy, Window w);
