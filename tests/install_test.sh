@@ -67,10 +67,7 @@ second=$(package "$work/two with a space" "$@") || fail "the second package coul
 [ -n "$first" ] && [ -n "$second" ] && cmp -s "$first" "$second" ||
     fail "two packages from one source differ: $(sha256sum "$first" "$second")"
 
-# ---- the judges: a judge that is missing, or that fails to run, fails the check
-for judge in lintian hardening-check appstreamcli mandoc desktop-file-validate dpkg-parsechangelog; do
-    command -v $judge >/dev/null || fail "$judge is not installed, so the package was not judged by it"
-done
+# ---- the judges (require.sh has seen that each is there): one that fails to run fails the check
 tags=$(lintian --pedantic --display-info --fail-on error,warning "$first" 2>&1)
 status=$?
 echo "lintian (status $status): ${tags:-no tags}"

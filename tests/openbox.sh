@@ -5,12 +5,8 @@
 # Usage: openbox.sh CMD...
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-if ! command -v openbox >/dev/null; then
-    echo "openbox is not installed (Debian: apt-get install openbox)"
-    [ -n "${CI:-}" ] && exit 1
-    echo "SKIPPED: no window manager to check the program under"
-    exit 77
-fi
+. "$here/require.sh"
+require openbox:openbox xprop:x11-utils
 state=$(mktemp -u /tmp/kopelin-openbox-XXXXXX)
 "$here/xserver.sh" start "$state" || exit 1
 "$here/xserver.sh" run "$state" bash -c '

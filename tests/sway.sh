@@ -6,14 +6,8 @@
 # Exits 77 (skipped) where sway is not installed, except in CI.
 # Usage: sway.sh CMD...
 set -u
-for tool in sway Xwayland xhost; do
-    if ! command -v $tool >/dev/null; then
-        echo "$tool is not installed (Debian: apt-get install sway xwayland x11-xserver-utils)"
-        [ -n "${CI:-}" ] && exit 1
-        echo "SKIPPED: no Wayland compositor to check the program under"
-        exit 77
-    fi
-done
+. "$(dirname "$0")/require.sh"
+require sway:sway Xwayland:xwayland xhost:x11-xserver-utils xprop:x11-utils
 run=$(mktemp -d /tmp/kopelin-sway-XXXXXX)
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then

@@ -14,6 +14,10 @@ namespace {
 using Render = DrawingTest;
 
 TEST_F(Render, TheRandomColourComesFromAnUnseededGenerator) {
+    // Only the process's first round starts from an untouched generator;
+    // a repeat (--gtest_repeat, GTEST_REPEAT) continues its sequence.
+    static int round = 0;
+    if (round++ > 0) GTEST_SKIP() << "the generator is no longer untouched: only the first round checks it";
     addItem(4, {200, 200, 300, 300}, 0, 1, 0, true);
     Frame f = renderFrame();
     srand(1);

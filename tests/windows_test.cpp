@@ -77,8 +77,7 @@ TEST(Windows, TheProgramCarriesItsIconAndVersion) {
 TEST(Windows, UnderWineTheProgramLooksAndActsAsTheNativeOne) {
     const char* exe = getenv("KOPELIN_WIN_EXE");
     ASSERT_TRUE(exe && access(exe, R_OK) == 0) << "no kopelin.exe at KOPELIN_WIN_EXE: scripts/windows.sh builds it";
-    if (system("wineboot --init >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "wine cannot start on this machine (wineboot failed): the Windows build was not checked";
+    ASSERT_EQ(system("wineboot --init >/dev/null 2>&1"), 0) << "wine cannot start (wineboot failed)";
 
     const std::string native = kopelinBinary();
     Seen onLinux = runOnce();
