@@ -46,6 +46,14 @@ foreach(_file kopelin.1 changelog)
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${_gen}/kopelin.1.gz ${_gen}/changelog.gz)
 
+# Directories as Debian and every other system wants them, whatever the
+# umask of whoever builds or installs; files and programs get theirs from
+# install() itself.
+set(KOPELIN_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+    WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${KOPELIN_DIRECTORY_PERMISSIONS})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${KOPELIN_DIRECTORY_PERMISSIONS})
+
 set(_doc ${CMAKE_INSTALL_DATADIR}/doc/kopelin)
 install(TARGETS kopelin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cmake --install --strip, and the packages) also drops
@@ -96,6 +104,13 @@ set(CPACK_COMPONENTS_ALL Unspecified debian)
 set(_config ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake)
 file(WRITE ${_config} "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${KOPELIN_EPOCH})\nendif()\n")
 set(CPACK_PROJECT_CONFIG_FILE ${_config})
+
+# The Debian package through `cmake --build . --target deb`: cpack writes the
+# package's own members with the modes the umask gives, so it runs under
+# Debian's umask, whatever the builder's.
+add_custom_target(deb COMMAND sh -c "umask 022 && exec \"$0\" -G DEB" ${CMAKE_CPACK_COMMAND}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR} VERBATIM)
+add_dependencies(deb kopelin compressed_docs)
 
 # The source package: the tree as git would hold it.
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # What a user installs, judged by Debian's own tools: the staging install,
-# then the .deb built twice from copies of the source in two other places,
-# which must come out the same to the bit, and pass lintian,
+# then the .deb built twice from copies of the source, by builders that
+# differ in umask (022 and a Debian login's 002), place, time, locale and
+# time zone, which must come out the same to the bit, and pass lintian,
 # hardening-check, appstreamcli, mandoc and desktop-file-validate.
 # Usage: install_test.sh SOURCE_DIR BUILD_DIR [CMAKE_ARGS...]
 set -u
@@ -13,8 +14,8 @@ fail() { echo "FAILED: $*"; failed=1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# ---- the staging install
-cmake --install "$build" --prefix "$work/stage" >/dev/null || fail "cmake --install failed"
+# ---- the staging install, by a builder whose umask lets the group write, as a Debian login's does
+(umask 002 && cmake --install "$build" --prefix "$work/stage" >/dev/null) || fail "cmake --install failed"
 expected="bin/kopelin
 share/applications/org.example.kopelin.desktop
 share/doc/kopelin/LICENSE
@@ -31,7 +32,8 @@ found=$(cd "$work/stage" && find . -type f -o -type l | sed 's|^\./||' | sort)
 $found
 expected:
 $expected"
-[ -x "$work/stage/bin/kopelin" ] || fail "bin/kopelin is not executable"
+modes=$(cd "$work/stage" && find . -mindepth 1 \( -type d -o -path ./bin/kopelin \) ! -perm 755 -o -type f ! -path ./bin/kopelin ! -perm 644)
+[ -z "$modes" ] || fail "under umask 002, these have modes other than 755 (directories, the program) and 644: $modes"
 for size in 16 32 48 256; do
     case "$(file -b "$work/stage/share/icons/hicolor/${size}x$size/apps/kopelin.png")" in
         "PNG image data, $size x $size,"*) ;;
@@ -39,7 +41,7 @@ for size in 16 32 48 256; do
     esac
 done
 
-# ---- two packages from the same sources, in different places and at different times
+# ---- two packages from the same sources, by builders that differ in umask, place, time, locale and time zone
 # Copies the sources to DIR: those that git knows (or would) in a clone, the
 # tree but its build folders in an unpacked source tarball.
 copy_sources() {
@@ -51,29 +53,40 @@ copy_sources() {
         tar -C "$src" --exclude='./build*' -cf - . | tar -C "$dir" -xf -
     fi
 }
-# Packages a copy of the sources in DIR; prints the .deb's path.
+# Packages a copy of the sources in DIR under UMASK, with the environment
+# given after them; prints the .deb's path.
 package() {
-    local dir=$1
-    shift
-    copy_sources "$dir/src" &&
-        cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null &&
-        cmake --build "$dir/build" -j"$(nproc)" >/dev/null &&
-        (cd "$dir/build" && cpack -G DEB >/dev/null) &&
-        ls "$dir/build"/kopelin_*.deb
+    local dir=$1 mask=$2
+    shift 2
+    (
+        umask "$mask"
+        copy_sources "$dir/src" &&
+            env "$@" cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release "${cmake_args[@]}" >/dev/null &&
+            env "$@" cmake --build "$dir/build" -j"$(nproc)" >/dev/null &&
+            env "$@" cmake --build "$dir/build" --target deb >/dev/null &&
+            ls "$dir/build"/kopelin_*.deb
+    )
 }
-first=$(package "$work/one" "$@") || fail "the first package could not be built"
+cmake_args=("$@")
+first=$(package "$work/one" 022 LC_ALL=C.UTF-8 TZ=UTC) || fail "the first package could not be built"
 sleep 1
-second=$(package "$work/two with a space" "$@") || fail "the second package could not be built"
+second=$(package "$work/two with a space" 002 LC_ALL=fr_FR.UTF-8 TZ=Pacific/Auckland) ||
+    fail "the second package could not be built"
 [ -n "$first" ] && [ -n "$second" ] && cmp -s "$first" "$second" ||
     fail "two packages from one source differ: $(sha256sum "$first" "$second")"
+members=$(ar tv "$second" | cut -c1-9 | sort -u)
+[ "$members" = "rw-r--r--" ] || fail "the package's own members have the modes: $members"
+dirs=$(dpkg-deb -c "$second" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"')
+[ -z "$dirs" ] || fail "the package's directories are not all 0755: $dirs"
 
 # ---- the judges (require.sh has seen that each is there): one that fails to run fails the check
-tags=$(lintian --pedantic --display-info --fail-on error,warning "$first" 2>&1)
+# The judges see the package built under umask 002.
+tags=$(lintian --pedantic --display-info --fail-on error,warning "$second" 2>&1)
 status=$?
 echo "lintian (status $status): ${tags:-no tags}"
 [ $status -eq 0 ] || fail "lintian reports errors or warnings, or could not run"
 root="$work/root"
-dpkg-deb -x "$first" "$root" || fail "dpkg-deb cannot unpack the package"
+dpkg-deb -x "$second" "$root" || fail "dpkg-deb cannot unpack the package"
 # Branch protection is arm64's; newer hardening-check asks for it everywhere
 # unless told not to.
 hardening=()
@@ -90,8 +103,8 @@ zcat "$root/usr/share/doc/kopelin/changelog.gz" | dpkg-parsechangelog -l - >/dev
     fail "the changelog is not in Debian's format"
 docs=$(ls "$root/usr/share/doc/kopelin" | tr '\n' ' ')
 [ "$docs" = "changelog.gz copyright " ] || fail "the package documents itself with: $docs"
-[ "$(dpkg-deb -f "$first" Recommends)" = libgl1-mesa-dri ] || fail "the package does not recommend Mesa's drivers"
-echo "package: $(dpkg-deb -f "$first" Package Version Maintainer Depends | tr '\n' ' ')"
+[ "$(dpkg-deb -f "$second" Recommends)" = libgl1-mesa-dri ] || fail "the package does not recommend Mesa's drivers"
+echo "package: $(dpkg-deb -f "$second" Package Version Maintainer Depends | tr '\n' ' ')"
 
 [ $failed -eq 0 ] && echo "all install checks passed"
 exit $failed
