@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the suite as a newcomer would on another Debian release: a fresh
-# clone of this project's committed state runs scripts/test.sh as root in a
-# minimal root of that release, which starts with nothing but git installed.
+# Runs the suite as a newcomer would on another Debian release, in a minimal
+# root of that release that starts with nothing but git installed: a fresh
+# login user (umask 002, as a Debian login with its own group has) clones
+# this project's committed state and runs scripts/test.sh, which names the
+# packages it misses; root installs them with the command it printed; the
+# user runs scripts/test.sh again, and that run is the verdict.
 # The minimal root is built with debootstrap once and kept outside the clone
 # (KOPELIN_DEBIAN_CACHE, by default /var/cache/kopelin/debian-check); every
 # run works in a fresh copy of it. Downloaded packages are kept there too.
-# Usage: scripts/debian-check.sh RELEASE        (for example trixie)
+# Usage: scripts/debian-check.sh RELEASE    (trixie; forky or sid for the next)
 set -euo pipefail
 release=${1:?usage: scripts/debian-check.sh RELEASE}
 cd "$(dirname "$0")/.."
@@ -27,7 +30,10 @@ mkdir -p "$cache" "$archives/partial"
 if [ ! -f "$pristine/.complete" ]; then
     echo "Building a minimal $release root in $pristine"
     rm -rf "$pristine" "$pristine.tmp"
-    debootstrap --variant=minbase --include=ca-certificates,git "$release" "$pristine.tmp" "$mirror" \
+    # A release newer than this debootstrap knows is bootstrapped as sid is.
+    script=()
+    [ -e "/usr/share/debootstrap/scripts/$release" ] || script=(/usr/share/debootstrap/scripts/sid)
+    debootstrap --variant=minbase --include=ca-certificates,git "$release" "$pristine.tmp" "$mirror" "${script[@]}" \
         >"$cache/$release-debootstrap.log" 2>&1 ||
         { tail -n 30 "$cache/$release-debootstrap.log" >&2; echo "debootstrap of $release failed" >&2; exit 1; }
     mv "$pristine.tmp" "$pristine"
@@ -41,6 +47,12 @@ cleanup() { rm -rf --one-file-system "$work"; }
 trap cleanup EXIT
 cp -a "$pristine/." "$work/"
 cp /etc/resolv.conf "$work/etc/resolv.conf"
+# The archives of testing and unstable on some mirrors carry Release files
+# past their Valid-Until date; this throwaway root takes them as they are.
+case $release in
+trixie | bookworm | bullseye) ;;
+*) echo 'Acquire::Check-Valid-Until "false";' >"$work/etc/apt/apt.conf.d/99kopelin-check" ;;
+esac
 mkdir -p "$work/src"
 
 # In a mount namespace of its own, so that the mounts go with it.
@@ -55,13 +67,7 @@ unshare --mount --propagation private bash -euo pipefail -c '
     mount --bind "$archives" "$work/var/cache/apt/archives"
     mount --bind -o ro "$project" "$work/src"
     exec chroot "$work" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-        CI="${CI:-}" bash -euo pipefail -c "
-            git config --global --add safe.directory /src/.git
-            git config --global --add safe.directory /src
-            git clone -q /src /root/kopelin
-            cd /root/kopelin
-            echo \"A fresh clone at \$(git log -1 --format=%h) on \$(. /etc/os-release && echo \"\$PRETTY_NAME\")\"
-            scripts/test.sh"
+        CI="${CI:-}" bash -euo pipefail /src/scripts/debian-check-inside.sh
 ' bash "$work" "$project" "$archives" || status=$?
 echo "debian-check $release: status $status after $((SECONDS - start)) s"
 exit $status

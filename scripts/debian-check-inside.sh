@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# scripts/debian-check.sh's run inside the minimal root, as root: the
+# project is at /src, read-only. See there.
+set -euo pipefail
+user=newcomer
+useradd --create-home --shell /bin/bash "$user"
+# A login's umask as Debian gives it to a user with a group of their own
+# (pam_umask's usergroups), where the minimal root has not set it up.
+grep -q pam_umask /etc/pam.d/common-session || echo "session optional pam_umask.so usergroups" >>/etc/pam.d/common-session
+as_user() { su --login "$user" --command "$*"; }
+as_user "git config --global --add safe.directory /src/.git && git config --global --add safe.directory /src &&
+    git clone -q /src kopelin"
+echo "A fresh clone at $(git -C "/home/$user/kopelin" log -1 --format=%h) on $(. /etc/os-release && echo "$PRETTY_NAME")"
+
+# What the newcomer reads: the packages to install, and the command for them.
+status=0
+said=$(as_user "cd kopelin && scripts/test.sh" 2>&1) || status=$?
+echo "$said"
+install=$(echo "$said" | sed -n 's/^ *\(sudo \)\{0,1\}\(apt-get install .*\)$/\2/p')
+if [ $status -ne 1 ] || [ -z "$install" ]; then
+    echo "scripts/test.sh did not name the packages to install (status $status)"
+    exit 1
+fi
+echo "root: $install"
+DEBIAN_FRONTEND=noninteractive apt-get update -qq
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive ${install/apt-get install/apt-get install -y -qq} >/dev/null
+
+as_user "cd kopelin && echo \"$user's umask: \$(umask)\" && CI='${CI:-}' scripts/test.sh"
