@@ -11,7 +11,7 @@ grep -q pam_umask /etc/pam.d/common-session || echo "session optional pam_umask.
 as_user() { su --login "$user" --command "$*"; }
 as_user "git config --global --add safe.directory /src/.git && git config --global --add safe.directory /src &&
     git clone -q /src kopelin"
-echo "A fresh clone at $(git -C "/home/$user/kopelin" log -1 --format=%h) on $(. /etc/os-release && echo "$PRETTY_NAME")"
+echo "A fresh clone at $(as_user "git -C kopelin log -1 --format=%h") on $(. /etc/os-release && echo "$PRETTY_NAME")"
 
 # What the newcomer reads: the packages to install, and the command for them.
 status=0

@@ -36,6 +36,11 @@ TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
     EXPECT_EQ(app.pixel(50, 530), PANELBLUE) << "the panel below its cells";
     EXPECT_EQ(app.pixel(12, 103), RED) << "the panel's first colour swatch";
 
+    // Xwayland 24.1 (Debian 13's successor), built with libei, drops the
+    // first button press and release that XTest hands it in a session; a
+    // person's buttons come through the compositor's seat instead. A click
+    // below the panel's cells, which chooses nothing, takes that loss.
+    app.click(2, 50, 530);
     app.drag(300, 100, 600, 100);
     EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == RED; }))
         << "the Line dragged through XTest; at (450, 100): " << describe(app.pixel(450, 100));
