@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Cross-builds kopelin.exe for 64-bit Windows with mingw-w64, against a
 # static freeglut 3.4.0 built from Debian's source package, and packs
-# kopelin-<version>-win64.zip. Everything lands in build-win/.
+# kopelin-<version>-win64.zip and the installer kopelin-<version>-win64.msi.
+# Everything lands in build-win/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-need_packages cmake make g++-mingw-w64-x86-64-posix wine wine64 gzip icoutils
+need_packages cmake make g++-mingw-w64-x86-64-posix wine wine64 gzip icoutils wixl msitools faketime
 root=$PWD
 out=$root/build-win
 mkdir -p "$out"
@@ -70,7 +71,9 @@ sed 's/$/\r/' >"$stage/README.txt" <<TEXT
 Kopelin $version for 64-bit Windows
 
 Kopelin is a small drawing program: one window, a white canvas and a tool
-panel on its left. Start it with a double-click on kopelin.exe.
+panel on its left. Installed from kopelin-$version-win64.msi, it starts
+from the Start menu's Kopelin; from the zip, with a double-click on
+kopelin.exe.
 
 - Left button on the canvas: press, drag and release to draw an item.
 - Left or middle button on the panel: Clear, Undo, colours, kinds,
@@ -86,3 +89,7 @@ Kopelin is free software under the MIT licence: see LICENSE.
 TEXT
 (cd "$out/zip" && cmake -E tar cf "$out/kopelin-$version-win64.zip" --format=zip "kopelin-$version-win64")
 echo "built $out/kopelin-$version-win64.zip"
+date=$(sed -n 's/^set(KOPELIN_DATE \([0-9-]*\))$/\1/p' CMakeLists.txt)
+scripts/msi.sh "$version" "$stage" "$out/kopelin/kopelin.ico" "$date" "$out/kopelin-$version-win64.msi" ||
+    fail "the installer did not build"
+echo "built $out/kopelin-$version-win64.msi"

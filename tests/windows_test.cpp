@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // kopelin.exe, cross-built for Windows, run under wine on the test X server
-// and compared pixel for pixel with the native program on the same server.
+// and compared pixel for pixel with the native program on the same server;
+// and its installer, installed, upgraded and removed under wine.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,11 +77,11 @@ TEST(Windows, TheProgramCarriesItsIconAndVersion) {
         EXPECT_NE(version.find(text), std::string::npos) << "the version information lacks " << text;
 }
 
-TEST(Windows, UnderWineTheProgramLooksAndActsAsTheNativeOne) {
-    const char* exe = getenv("KOPELIN_WIN_EXE");
-    ASSERT_TRUE(exe && access(exe, R_OK) == 0) << "no kopelin.exe at KOPELIN_WIN_EXE: scripts/windows.sh builds it";
-    ASSERT_EQ(system("wineboot --init >/dev/null 2>&1"), 0) << "wine cannot start (wineboot failed)";
+std::string env(const char* name) { return getenv(name) ? getenv(name) : ""; }
 
+// Runs `command` under wine after the launcher's words; the window it opens
+// is compared with the native program's.
+void expectLikeTheNativeProgram(const std::string& command, const char* what) {
     const std::string native = kopelinBinary();
     Seen onLinux = runOnce();
     ASSERT_TRUE(onLinux.shown) << "the native program's window never appeared";
@@ -88,37 +91,143 @@ TEST(Windows, UnderWineTheProgramLooksAndActsAsTheNativeOne) {
     ASSERT_GE(fd, 0);
     std::ofstream(launcher) << "wine\n";
     close(fd);
-    setenv("KOPELIN_BINARY", exe, 1);
+    setenv("KOPELIN_BINARY", command.c_str(), 1);
     setenv("KOPELIN_LAUNCHER", launcher, 1);
     Seen underWine = runOnce();
     unlink(launcher);
     setenv("KOPELIN_BINARY", native.c_str(), 1);
     unsetenv("KOPELIN_LAUNCHER");
-    ASSERT_TRUE(underWine.shown) << "kopelin.exe's window never appeared under wine";
+    ASSERT_TRUE(underWine.shown) << what << ": its window never appeared under wine";
 
     EXPECT_EQ(underWine.title, onLinux.title);
     EXPECT_EQ(underWine.w, onLinux.w);
     EXPECT_EQ(underWine.h, onLinux.h);
     std::string first = difference(underWine.first, onLinux.first, onLinux.w, onLinux.h);
-    EXPECT_EQ(first, "") << "the first frame under wine against the native one";
+    EXPECT_EQ(first, "") << what << ": the first frame under wine against the native one";
     std::string dragged = difference(underWine.dragged, onLinux.dragged, onLinux.w, onLinux.h);
-    EXPECT_EQ(dragged, "") << "the frame after a drag under wine against the native one";
-    EXPECT_EQ(underWine.status, 0) << "q under wine";
+    EXPECT_EQ(dragged, "") << what << ": the frame after a drag under wine against the native one";
+    EXPECT_EQ(underWine.status, 0) << what << ": q under wine";
     // Wine hands the window class's icon to X, at the sizes it uses.
-    EXPECT_FALSE(underWine.icons.empty()) << "the window under wine carries no _NET_WM_ICON";
+    EXPECT_FALSE(underWine.icons.empty()) << what << ": the window under wine carries no _NET_WM_ICON";
     std::string sizes;
     for (const IconImage& icon : underWine.icons) {
-        const std::string png = std::string(getenv("KOPELIN_ICON_DIR") ? getenv("KOPELIN_ICON_DIR") : ".") +
-                                "/kopelin-" + std::to_string(icon.w) + ".png";
-        EXPECT_EQ(iconDifference(icon, loadIcon(png)), "") << "_NET_WM_ICON under wine against " << png;
+        const std::string png = env("KOPELIN_ICON_DIR") + "/kopelin-" + std::to_string(icon.w) + ".png";
+        EXPECT_EQ(iconDifference(icon, loadIcon(png)), "") << what << ": _NET_WM_ICON under wine against " << png;
         sizes += " " + std::to_string(icon.w) + "x" + std::to_string(icon.h);
     }
-    EXPECT_EQ(underWine.output.rfind("h: 640, w: 800", 0), 0u) << "kopelin.exe's standard output: " << underWine.output;
+    EXPECT_EQ(underWine.output.rfind("h: 640, w: 800", 0), 0u) << what << "'s standard output: " << underWine.output;
     printf(
-        "kopelin.exe under wine: %dx%d \"%s\"; first frame and the frame after a drag compared with the native "
+        "%s under wine: %dx%d \"%s\"; first frame and the frame after a drag compared with the native "
         "program's, %zu pixels each: %s; exit status %d; icon images%s\n",
-        underWine.w, underWine.h, underWine.title.c_str(), onLinux.first.size() / 3,
+        what, underWine.w, underWine.h, underWine.title.c_str(), onLinux.first.size() / 3,
         first.empty() && dragged.empty() ? "identical" : "different", underWine.status, sizes.c_str());
+}
+
+TEST(Windows, UnderWineTheProgramLooksAndActsAsTheNativeOne) {
+    const char* exe = getenv("KOPELIN_WIN_EXE");
+    ASSERT_TRUE(exe && access(exe, R_OK) == 0) << "no kopelin.exe at KOPELIN_WIN_EXE: scripts/windows.sh builds it";
+    ASSERT_EQ(system("wineboot --init >/dev/null 2>&1"), 0) << "wine cannot start (wineboot failed)";
+    expectLikeTheNativeProgram(exe, "kopelin.exe");
+}
+
+// ---- the installer, in a wine prefix of its own
+
+// Kopelin's entries among the installed programs: their versions by
+// product code, with the publisher after the version.
+std::map<std::string, std::string> installedKopelins() {
+    std::istringstream query(
+        commandOutput("wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall' /s 2>/dev/null"));
+    std::map<std::string, std::map<std::string, std::string>> keys;
+    std::string key;
+    for (std::string line; std::getline(query, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("HKEY_", 0) == 0) key = line.substr(line.rfind('\\') + 1);
+        std::istringstream words(line);
+        std::string name, type;
+        if (line.rfind("    ", 0) == 0 && words >> name >> type && type.rfind("REG_", 0) == 0) {
+            std::string value;
+            std::getline(words >> std::ws, value);
+            keys[key][name] = value;
+        }
+    }
+    std::map<std::string, std::string> found;
+    for (auto& [code, values] : keys)
+        if (values["DisplayName"] == "Kopelin") found[code] = values["DisplayVersion"] + " by " + values["Publisher"];
+    return found;
+}
+
+std::string listed(const std::map<std::string, std::string>& entries) {
+    std::string all;
+    for (const auto& [code, version] : entries) all += code + " " + version + "; ";
+    return all.empty() ? "none" : all;
+}
+
+// The Start menu's entry, for all users or (as wine puts it) for this one:
+// its path, or "".
+std::string startMenuEntry(const std::string& prefix) {
+    return commandOutput("find '" + prefix +
+                         "/drive_c' -path '*/Start Menu/Programs/Kopelin.lnk' | head -n 1 | tr -d '\\n'");
+}
+
+int msiexec(const std::string& args) { return system(("wine msiexec " + args + " >/dev/null 2>&1").c_str()) >> 8; }
+
+TEST(Windows, TheInstallerInstallsUpgradesAndRemovesKopelin) {
+    const std::string msi = env("KOPELIN_WIN_MSI"), prefix = env("WINEPREFIX") + "-installer";
+    ASSERT_EQ(access(msi.c_str(), R_OK), 0) << "no installer at " << msi << ": scripts/windows.sh builds it";
+    ASSERT_EQ(system(("rm -rf '" + prefix + "'").c_str()), 0);
+    setenv("WINEPREFIX", prefix.c_str(), 1);
+    ASSERT_EQ(system("wineboot --init >/dev/null 2>&1"), 0) << "wine cannot start (wineboot failed)";
+    const std::string folder = prefix + "/drive_c/Program Files/Kopelin";
+
+    // A silent install, as a deployment tool runs it.
+    ASSERT_EQ(msiexec("/i '" + msi + "' /qn"), 0) << "msiexec /i " << msi << " /qn";
+    for (const char* file : {"kopelin.exe", "LICENSE", "README.txt"})
+        EXPECT_EQ(access((folder + "/" + file).c_str(), R_OK), 0) << file << " is not in Program Files\\Kopelin";
+    EXPECT_EQ(system(("cmp -s '" + folder + "/kopelin.exe' '" + env("KOPELIN_WIN_EXE") + "'").c_str()), 0)
+        << "the installed kopelin.exe is not the one built";
+    std::map<std::string, std::string> entries = installedKopelins();
+    EXPECT_EQ(entries.size(), 1u) << "uninstall entries: " << listed(entries);
+    EXPECT_EQ(entries.empty() ? "" : entries.begin()->second, env("KOPELIN_VERSION") + " by The Kopelin developers");
+    const std::string shortcut = startMenuEntry(prefix);
+    ASSERT_NE(shortcut, "") << "no Start menu entry Kopelin.lnk";
+    // The shortcut's target, as Explorer reads it from the link: wine's
+    // start returns at once for a link, so the test starts that target.
+    const std::string target = "C:\\Program Files\\Kopelin\\kopelin.exe";
+    EXPECT_NE(commandOutput("strings '" + shortcut + "'").find(target), std::string::npos)
+        << shortcut << " does not point at " << target;
+    expectLikeTheNativeProgram(target, "the installed kopelin.exe");
+
+    // A newer version replaces it in place; an older one refuses to go over it.
+    char dir[] = "/tmp/kopelin-msi-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string newer = std::string(dir) + "/kopelin-99.1-win64.msi", log = std::string(dir) + "/older.log";
+    ASSERT_EQ(system(("'" + env("KOPELIN_MSI_SCRIPT") + "' 99.1 '" + env("KOPELIN_WIN_STAGE") + "' '" +
+                      env("KOPELIN_WIN_ICON") + "' " + env("KOPELIN_DATE") + " '" + newer + "'")
+                         .c_str()),
+              0)
+        << "cannot build an installer of version 99.1";
+    ASSERT_EQ(msiexec("/i '" + newer + "' /qn"), 0) << "the upgrade to 99.1";
+    entries = installedKopelins();
+    EXPECT_EQ(entries.size(), 1u) << "after the upgrade, uninstall entries: " << listed(entries);
+    EXPECT_EQ(entries.empty() ? "" : entries.begin()->second, "99.1 by The Kopelin developers");
+    EXPECT_NE(msiexec("/i '" + msi + "' /qn /l*v '" + log + "'"), 0) << "the older version went over the newer";
+    // Wine's msiexec logs no message under /qn; it shows that the launch
+    // condition refused, and the package carries the message Windows shows.
+    EXPECT_NE(commandOutput("cat '" + log + "'").find("LaunchConditions. Return value 0"), std::string::npos)
+        << "the older installer was not refused by its launch condition: " << log;
+    EXPECT_NE(commandOutput("msiinfo export '" + msi + "' LaunchCondition")
+                  .find("NOT WIX_DOWNGRADE_DETECTED\tA newer version of Kopelin is already installed."),
+              std::string::npos)
+        << "the installer carries no message for a downgrade";
+    EXPECT_EQ(installedKopelins(), entries) << "the refused install changed the installed programs";
+
+    // A silent uninstall leaves nothing behind.
+    EXPECT_EQ(msiexec("/x '" + newer + "' /qn"), 0) << "msiexec /x ... /qn";
+    EXPECT_EQ(commandOutput("find '" + folder + "' 2>/dev/null"), "") << "left in Program Files\\Kopelin";
+    EXPECT_EQ(startMenuEntry(prefix), "") << "the Start menu entry is left";
+    EXPECT_EQ(listed(installedKopelins()), "none") << "uninstall entries left";
+    if (system(("rm -rf '" + std::string(dir) + "'; wineserver -k").c_str()) != 0)
+        printf("could not clean up %s\n", dir);
 }
 
 }  // namespace
