@@ -169,6 +169,13 @@ std::string startMenuEntry(const std::string& prefix) {
                          "/drive_c' -path '*/Start Menu/Programs/Kopelin.lnk' | head -n 1 | tr -d '\\n'");
 }
 
+// Builds the installer of `version` from what scripts/windows.sh built, at `path`.
+int buildInstaller(const std::string& version, const std::string& path) {
+    return system(("'" + env("KOPELIN_MSI_SCRIPT") + "' " + version + " '" + env("KOPELIN_WIN_STAGE") + "' '" +
+                   env("KOPELIN_WIN_ICON") + "' " + env("KOPELIN_DATE") + " '" + path + "'")
+                      .c_str());
+}
+
 int msiexec(const std::string& args) { return system(("wine msiexec " + args + " >/dev/null 2>&1").c_str()) >> 8; }
 
 TEST(Windows, TheInstallerInstallsUpgradesAndRemovesKopelin) {
@@ -201,11 +208,12 @@ TEST(Windows, TheInstallerInstallsUpgradesAndRemovesKopelin) {
     char dir[] = "/tmp/kopelin-msi-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string newer = std::string(dir) + "/kopelin-99.1-win64.msi", log = std::string(dir) + "/older.log";
-    ASSERT_EQ(system(("'" + env("KOPELIN_MSI_SCRIPT") + "' 99.1 '" + env("KOPELIN_WIN_STAGE") + "' '" +
-                      env("KOPELIN_WIN_ICON") + "' " + env("KOPELIN_DATE") + " '" + newer + "'")
-                         .c_str()),
-              0)
-        << "cannot build an installer of version 99.1";
+    ASSERT_EQ(buildInstaller("99.1", newer), 0) << "cannot build an installer of version 99.1";
+    // One source gives one installer: built again here, it is the same to the bit.
+    const std::string again = std::string(dir) + "/again.msi";
+    EXPECT_EQ(buildInstaller(env("KOPELIN_VERSION"), again), 0);
+    EXPECT_EQ(system(("cmp '" + again + "' '" + msi + "'").c_str()), 0)
+        << "the installer built again differs from " << msi;
     ASSERT_EQ(msiexec("/i '" + newer + "' /qn"), 0) << "the upgrade to 99.1";
     entries = installedKopelins();
     EXPECT_EQ(entries.size(), 1u) << "after the upgrade, uninstall entries: " << listed(entries);
