@@ -9,8 +9,12 @@ useradd --create-home --shell /bin/bash "$user"
 # (pam_umask's usergroups), where the minimal root has not set it up.
 grep -q pam_umask /etc/pam.d/common-session || echo "session optional pam_umask.so usergroups" >>/etc/pam.d/common-session
 as_user() { su --login "$user" --command "$*"; }
-as_user "git config --global --add safe.directory /src/.git && git config --global --add safe.directory /src &&
-    git clone -q /src kopelin"
+# /src may be open to root alone: root offers its committed state where
+# the user can read it, and the user clones that.
+git config --global --add safe.directory /src/.git
+git config --global --add safe.directory /src
+git clone -q --bare /src /srv/kopelin.git
+as_user "git config --global --add safe.directory /srv/kopelin.git && git clone -q /srv/kopelin.git kopelin"
 echo "A fresh clone at $(as_user "git -C kopelin log -1 --format=%h") on $(. /etc/os-release && echo "$PRETTY_NAME")"
 
 # What the newcomer reads: the packages to install, and the command for them.
