@@ -7,7 +7,6 @@
 #include <poll.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -15,8 +14,6 @@
 #include "xsession.h"
 
 namespace {
-
-std::string env(const char* name) { return getenv(name) ? getenv(name) : ""; }
 
 // The value of `key` in the desktop entry, or "".
 std::string desktopEntry(const std::string& key) {
@@ -125,10 +122,7 @@ TEST(Desktop, AWindowManagerIsAskedToMapTheWindowWithItsClassAndIcon) {
     ASSERT_FALSE(requests.empty()) << "the window was mapped without asking the window manager";
     EXPECT_EQ(requests.back().windowClass, "kopelin.Kopelin") << "the class when the window was last mapped";
     EXPECT_TRUE(requests.back().hasIcon) << "the icon when the window was last mapped";
-    int x, y, w, h;
-    app.geometry(&x, &y, &w, &h);
-    EXPECT_EQ((std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y)),
-              "800x640+10+10");
+    EXPECT_EQ(app.placement(), "800x640+10+10");
     app.type("q");
     EXPECT_EQ(app.waitExit(), 0);
     EXPECT_EQ(app.output(), "h: 640, w: 800") << "standard output";

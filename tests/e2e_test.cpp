@@ -42,10 +42,7 @@ class Story : public testing::Test {
 
 TEST_F(Story, StartingTheProgramShowsTheWindowAndTheEmptyCanvas) {
     EXPECT_EQ(app.title(), "OpenGL - Kopelin v1.0");
-    int x, y, w, h;
-    app.geometry(&x, &y, &w, &h);
-    EXPECT_EQ((std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y)),
-              "800x640+10+10");
+    EXPECT_EQ(app.placement(), "800x640+10+10");
     EXPECT_SHOWS(app, 400, 300, WHITE, "the canvas");
     EXPECT_SHOWS(app, 799, 639, WHITE, "the canvas's far corner");
     EXPECT_SHOWS(app, 94, 300, WHITE, "the canvas's first column");

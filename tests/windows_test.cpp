@@ -77,8 +77,6 @@ TEST(Windows, TheProgramCarriesItsIconAndVersion) {
         EXPECT_NE(version.find(text), std::string::npos) << "the version information lacks " << text;
 }
 
-std::string env(const char* name) { return getenv(name) ? getenv(name) : ""; }
-
 // Runs `command` under wine after the launcher's words; the window it opens
 // is compared with the native program's.
 void expectLikeTheNativeProgram(const std::string& command, const char* what) {

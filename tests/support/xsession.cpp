@@ -30,6 +30,8 @@ static int patience() {
     return p && atoi(p) > 0 ? atoi(p) : 1;
 }
 
+std::string env(const char* name) { return getenv(name) ? getenv(name) : ""; }
+
 std::string kopelinBinary() {
     const char* path = getenv("KOPELIN_BINARY");
     return path ? path : "kopelin";
@@ -163,6 +165,12 @@ void XSession::geometry(int* x, int* y, int* w, int* h) const {
     XTranslateCoordinates(dpy_, window_, DefaultRootWindow(dpy_), 0, 0, x, y, &child);
     *w = a.width;
     *h = a.height;
+}
+
+std::string XSession::placement() const {
+    int x, y, w, h;
+    geometry(&x, &y, &w, &h);
+    return std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
 }
 
 void XSession::moveTo(int x, int y) {

@@ -32,6 +32,8 @@ class XSession {
     std::string xprop(const std::string& property) const;
     // Position of the window's drawing area on the screen, and its size.
     void geometry(int* x, int* y, int* w, int* h) const;
+    // The same as X geometry writes it: "WxH+X+Y".
+    std::string placement() const;
 
     // Pointer and keys, in window pixels.
     void moveTo(int x, int y);
@@ -88,6 +90,8 @@ std::vector<Window> unmanagedWindows(Display* dpy);
 
 // The built program, from the KOPELIN_BINARY environment variable.
 std::string kopelinBinary();
+// An environment variable's value, or "" where it is not set.
+std::string env(const char* name);
 
 // An icon image: its size and its pixels as 0xAARRGGBB, rows from the top.
 struct IconImage {
