@@ -26,6 +26,11 @@ window	src/canvas.cpp	    if (height <= 0) return;  // nothing to see, and no va
 window	src/x11.cpp	    XSetClassHint(dpy, window, &hint);	    (void)hint;	no window class
 window	src/x11.cpp	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]));	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]) - 1);	icon property cut short
 window	src/canvas.cpp	    identifyWindow();¶	¶	window left without name and icon
+window	src/x11.cpp	    mapAgain(dpy, window);¶	¶	window mapped only before it is named
+window	src/x11.cpp	            hints->initial_state = static_cast<int>(state);	            (void)state;	restored window iconified again
+command line	src/main.cpp	std::strcmp(argv[1], info.option)	std::strcmp(argv[argc - 1], info.option)	options taken from the last argument
+command line	src/main.cpp	std::fflush(stdout) != 0 ? 1 : 0	std::fflush(stdout) != 0 ? 0 : 0	unwritten output reported as success
+command line	src/main.cpp	{"--version", VERSION}	{"-version", VERSION}	--version not answered
 window	src/canvas.cpp	    guardStandardStreams();¶    glutInit	    glutInit	standard streams left closed
 window	src/canvas.cpp	    signal(SIGPIPE, SIG_IGN);	    (void)0;	SIGPIPE not ignored
 window	src/canvas.cpp	    for (int fd = 0; fd <= 2; fd++) {	    for (int fd = 0; fd < 0; fd++) {	closed descriptors left closed
@@ -146,9 +151,11 @@ build="$scratch/build"
 echo "building the scratch copy..."
 cmake -S "$scratch" -B "$build" -DKOPELIN_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 # The tests, fastest first.
-TESTS="canvas_test render_test unseeded_test panel_test menu_test desktop_test event_stream_test e2e_test"
+TESTS="command_line_test canvas_test render_test unseeded_test panel_test menu_test desktop_test event_stream_test
+e2e_test wm_test"
 
 # Replaces the one place FROM stands in FILE with TO; fails if it does not stand there once.
 apply() {
@@ -161,11 +168,14 @@ apply() {
 }
 
 judge() {  # prints the first test program that fails, and its first failing case; or nothing
-    local t case
+    local t case wrapper
     for t in $TESTS; do
+        wrapper=()  # the window manager's test brings its own X server and openbox
+        [ "$t" != wm_test ] || wrapper=("$scratch/tests/openbox.sh")
         if ! (cd "$build/tests" && KOPELIN_BINARY="$build/kopelin" KOPELIN_EVENTS=300000 \
             KOPELIN_ICON_DIR="$scratch/data/icons" KOPELIN_DESKTOP_ENTRY="$scratch/data/org.example.kopelin.desktop" \
-            ASAN_OPTIONS=detect_leaks=0 timeout 300 "./$t" >"$scratch/log" 2>&1); then
+            KOPELIN_VERSION="$version" ASAN_OPTIONS=detect_leaks=0 timeout 300 "${wrapper[@]}" "./$t" \
+            >"$scratch/log" 2>&1); then
             case=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_.]*\) (.*/\1/p' "$scratch/log" | head -n 1)
             echo "$t${case:+ ($case)}"
             return
