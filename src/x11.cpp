@@ -1,15 +1,31 @@
 // SPDX-License-Identifier: MIT
-// The window's name and icon for the desktop, on X11 (and so on Xwayland):
-// docks, task switchers and Wayland shells tie the window to the program's
-// desktop entry by its class, and show its icon.
+// The X11 side of the window (and so the Xwayland side): its name and icon
+// for the desktop, and the first opening of freeglut's menus on Mesa's
+// software renderers.
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 
+#include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "icon_pixels.h"
 #include "kopelin.h"
+
+// ---------------------------------------------------------------- naming
+
+// Docks, task switchers and Wayland shells tie a window to the program's
+// desktop entry by its class, and show its icon.
+static void nameWindow(Display* dpy, Window window) {
+    char instance[] = "kopelin", windowClass[] = "Kopelin";
+    XClassHint hint = {instance, windowClass};
+    XSetClassHint(dpy, window, &hint);
+    XChangeProperty(dpy, window, XInternAtom(dpy, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(iconPixels),
+                    static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]));
+}
 
 // The state a window manager gave the window (NormalState, IconicState), or
 // WithdrawnState where none manages it.
@@ -33,11 +49,9 @@ static void awaitWithdrawal(Display* dpy, Window window) {
     for (int i = 0; i < 200 && managedState(dpy, window) != WithdrawnState; i++) nanosleep(&pause, nullptr);
 }
 
-// Window managers and shells read a window's class and icon when it is
-// mapped, but glutCreateWindow maps the window before the program can name
-// it. So the named window is withdrawn and mapped again, the way ICCCM
-// describes, in the state the window manager had given it; all before the
-// first frame.
+// Where the window was mapped before it was named, it is withdrawn and
+// mapped again, the way ICCCM describes, in the state the window manager
+// had given it.
 static void mapAgain(Display* dpy, Window window) {
     long state = managedState(dpy, window);
     XWithdrawWindow(dpy, window, DefaultScreen(dpy));
@@ -54,17 +68,86 @@ static void mapAgain(Display* dpy, Window window) {
     XMapWindow(dpy, window);
 }
 
+// ---------------------------------------------------------------- first maps
+
+// Window managers and shells read a window's class and icon at its map
+// request, and glutCreateWindow maps the window before it returns. So the
+// program defines XMapWindow itself: the dynamic linker binds freeglut's
+// calls to this definition, which names the program's window before its
+// first map and hands every map on to Xlib's own. Where freeglut is linked
+// statically, or maps another way, this is never reached, and
+// identifyWindow names the window afterwards and maps it again.
+static Window gNamedWindow = 0;
+
+// Whether the GL is one of Mesa's software renderers, which learn the size
+// of a window's buffers only at a buffer swap. Set from the program's
+// context once it exists, before any menu can open.
+static bool gSoftwareGL = false;
+
+// freeglut creates each menu's window at start-up and, when the menu first
+// opens, resizes it, maps it and draws into it at once: on a software
+// renderer that first frame goes to buffers of the window's first size and
+// the menu shows black. A swap before the map makes the renderer look at the
+// window's size again; the window is not shown yet, so nothing of it is
+// seen. This can go once Mesa's software renderers check a window's size
+// when they draw.
+static Window gMenusSeen[16];
+static int gMenuCount = 0;
+
+static int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+static void swapBeforeFirstMap(Display* dpy, Window menu) {
+    // Xlib's default handler ends the program on an error, and a window the
+    // renderer does not know would be one.
+    XSync(dpy, False);
+    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    glXSwapBuffers(dpy, menu);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+}
+
+static bool seenBefore(Window window) {
+    if (window == gNamedWindow) return true;
+    for (int i = 0; i < gMenuCount; i++)
+        if (gMenusSeen[i] == window) return true;
+    return false;
+}
+
+static void beforeMap(Display* dpy, Window window) {
+    XWindowAttributes a;
+    if (seenBefore(window) || !XGetWindowAttributes(dpy, window, &a) || a.map_state != IsUnmapped ||
+        a.c_class != InputOutput)
+        return;
+    if (!a.override_redirect) {
+        if (!gNamedWindow) {
+            nameWindow(dpy, window);
+            gNamedWindow = window;
+        }
+    } else if (gSoftwareGL && glXGetCurrentContext() && gMenuCount < static_cast<int>(std::size(gMenusSeen))) {
+        gMenusSeen[gMenuCount++] = window;
+        swapBeforeFirstMap(dpy, window);
+    }
+}
+
+extern "C" int XMapWindow(Display* dpy, Window window) {
+    using Map = int (*)(Display*, Window);
+    static const Map xlibMap = reinterpret_cast<Map>(dlsym(RTLD_NEXT, "XMapWindow"));
+    if (!xlibMap) return XMapRaised(dpy, window);  // the same for a window not yet shown
+    // Once the program's window is named, only the menus' first maps on a
+    // software renderer need a look.
+    if (!gNamedWindow || gSoftwareGL) beforeMap(dpy, window);
+    return xlibMap(dpy, window);
+}
+
 void identifyWindow() {
     // Right after glutCreateWindow the new window's context is current.
     Display* dpy = glXGetCurrentDisplay();
     Window window = glXGetCurrentDrawable();
     if (!dpy || !window) return;
-    char instance[] = "kopelin", windowClass[] = "Kopelin";
-    XClassHint hint = {instance, windowClass};
-    XSetClassHint(dpy, window, &hint);
-    XChangeProperty(dpy, window, XInternAtom(dpy, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(iconPixels),
-                    static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    gSoftwareGL = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    if (gNamedWindow == window) return;
+    nameWindow(dpy, window);
     mapAgain(dpy, window);
     XFlush(dpy);
 }

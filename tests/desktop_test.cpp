@@ -112,7 +112,7 @@ class MapRequests {
     }
 };
 
-TEST(Desktop, AWindowManagerIsAskedToMapTheWindowWithItsClassAndIcon) {
+TEST(Desktop, AWindowManagerIsAskedOnceToMapTheWindowWithItsClassAndIcon) {
     MapRequests manager;
     XSession app;
     ASSERT_TRUE(app.hasWindow()) << "the window never appeared";
@@ -120,8 +120,9 @@ TEST(Desktop, AWindowManagerIsAskedToMapTheWindowWithItsClassAndIcon) {
     for (const MapRequests::Seen& r : requests)
         printf("map request: class \"%s\", %s\n", r.windowClass.c_str(), r.hasIcon ? "an icon" : "no icon");
     ASSERT_FALSE(requests.empty()) << "the window was mapped without asking the window manager";
-    EXPECT_EQ(requests.back().windowClass, "kopelin.Kopelin") << "the class when the window was last mapped";
-    EXPECT_TRUE(requests.back().hasIcon) << "the icon when the window was last mapped";
+    EXPECT_EQ(requests.size(), 1u) << "map requests: a window manager would manage the window more than once";
+    EXPECT_EQ(requests.front().windowClass, "kopelin.Kopelin") << "the class at the first map request";
+    EXPECT_TRUE(requests.front().hasIcon) << "the icon at the first map request";
     EXPECT_EQ(app.placement(), "800x640+10+10");
     app.type("q");
     EXPECT_EQ(app.waitExit(), 0);

@@ -355,42 +355,49 @@ std::string menuRows(Display* dpy, Window menu, const std::vector<bool>& labelle
     return wrong;
 }
 
-// The menu window that opens after `before`, or 0.
-Window newMenu(XSession& app, const std::vector<Window>& before) {
-    Window opened = 0;
+// Watches the menu window that opens after `before` from its first
+// picture on: "" where every picture it shows has its rows as `labelled`
+// says, or none yet, and it comes to show them; else what was wrong.
+std::string firstPictures(XSession& app, const std::vector<Window>& before, const std::vector<bool>& labelled) {
+    Window menu = 0;
+    std::string wrong, shown = "no menu window opened";
     app.waitFor(
         [&] {
             for (Window w : unmanagedWindows(app.display()))
-                if (std::find(before.begin(), before.end(), w) == before.end()) opened = w;
-            return opened != 0;
+                if (!menu && std::find(before.begin(), before.end(), w) == before.end()) menu = w;
+            if (!menu) return false;
+            shown = menuRows(app.display(), menu, labelled);
+            // Before its first frame the window shows what was beneath it,
+            // the white canvas; black is a frame drawn where X shows none of it.
+            if (shown.find("on " + describe(BLACK)) != std::string::npos && wrong.empty())
+                wrong = "first seen as " + shown;
+            return shown.empty();
         },
-        3000, "a menu window");
-    return opened;
+        1000);
+    return wrong.empty() ? shown : wrong;
 }
 
-TEST_F(Story, TheMenuAndItsSubmenuShowTheirEntriesWhenTheyOpenAgain) {
-    // The first opening of each: on software GL it may show black until the
-    // pointer passes over it.
-    chooseFromMenu(app, SHAPES, 1);  // Line, the kind in hand
-    ASSERT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).empty(); })) << "the menu did not close";
-
-    app.click(3, 400, 200);
-    const Window menu = newMenu(app, {});
-    ASSERT_NE(menu, 0u) << "no menu opened on the right button";
-    const std::vector<bool> mainRows = {true, true, true, true, false, true};  // Undo, then a blank entry, Quit
-    std::string wrong;
-    EXPECT_TRUE(app.waitFor([&] { return (wrong = menuRows(app.display(), menu, mainRows)).empty(); }))
-        << "the menu's second opening: " << wrong;
-
-    app.moveTo(420, 212);  // over Shapes
-    const Window shapes = newMenu(app, {menu});
-    ASSERT_NE(shapes, 0u) << "Shapes opened no submenu";
-    EXPECT_TRUE(app.waitFor([&] {
-        return (wrong = menuRows(app.display(), shapes, std::vector<bool>(6, true))).empty();
-    })) << "the Shapes submenu's second opening: "
-        << wrong;
-    app.moveTo(520, 212);
-    app.moveTo(525, 237);  // Line
+TEST_F(Story, EveryMenuShowsItsEntriesTheFirstTimeItOpens) {
+    const struct {
+        const char* menu;
+        int entry;  // the main menu's entry that opens it, or -1 for the main menu itself
+        std::vector<bool> labelled;
+    } menus[] = {
+        {"the main menu", -1, {true, true, true, true, false, true}},  // Undo, then a blank entry, Quit
+        {"Shapes", SHAPES, std::vector<bool>(6, true)},
+        {"Smooth", SMOOTH, {true, true}},
+        {"Fill/Outline", FILLOUTLINE, {true, true}},
+    };
+    std::vector<Window> open;
+    for (const auto& m : menus) {
+        if (m.entry < 0)
+            app.click(3, 400, 200);
+        else
+            app.moveTo(420, 212 + 25 * m.entry);
+        EXPECT_EQ(firstPictures(app, open, m.labelled), "") << m.menu << " at its first opening";
+        open = unmanagedWindows(app.display());
+    }
+    app.moveTo(420, 212 + 25 * BLANK);
     app.press(3);
     app.release(3);
     EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).empty(); })) << "the menu did not close";

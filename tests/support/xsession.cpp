@@ -315,7 +315,9 @@ std::vector<Window> unmanagedWindows(Display* dpy) {
     if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return found;
     for (unsigned i = 0; i < n; i++) {
         XWindowAttributes a;
-        if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable && a.override_redirect)
+        // Window managers keep a window of their own out of sight (openbox's at -100, -100).
+        if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable && a.override_redirect &&
+            a.x + a.width > 0 && a.y + a.height > 0)
             found.push_back(children[i]);
     }
     if (children) XFree(children);

@@ -85,7 +85,7 @@ Window newProgramWindow(Display* dpy, const std::vector<Window>& before);
 Rgb windowPixel(Display* dpy, Window w, int x, int y);
 // All of a window's pixels, RGB rows from the top, and its size; empty if it has none.
 std::vector<uint8_t> windowPixels(Display* dpy, Window w, int* width, int* height);
-// The viewable windows that no window manager manages: the program's menus.
+// The viewable windows on the screen that no window manager manages: the program's menus.
 std::vector<Window> unmanagedWindows(Display* dpy);
 
 // The built program, from the KOPELIN_BINARY environment variable.
