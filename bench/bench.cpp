@@ -39,9 +39,10 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void row(const char* what, const std::string& program, const std::string& reference, const std::string& ratio,
+void row(const std::string& what, const std::string& program, const std::string& reference, const std::string& ratio,
          const char* target) {
-    printf("| %-50s | %12s | %12s | %8s | %-24s |\n", what, program.c_str(), reference.c_str(), ratio.c_str(), target);
+    printf("| %-50s | %12s | %12s | %8s | %-24s |\n", what.c_str(), program.c_str(), reference.c_str(), ratio.c_str(),
+           target);
 }
 
 std::string fmt(const char* f, double v) {
@@ -163,10 +164,11 @@ long peakKb(pid_t pid) {
     return -1;
 }
 
-// Seconds from fork to the first frame on the screen; the peak resident
-// memory then, in kB. The program's frame shows the panel as well.
+// Seconds from fork to the first frame shown in the new window; the peak
+// resident memory then, in kB. The program's frame shows the panel as well.
+// Until its first frame a window shows what was beneath it, or nothing:
+// the root is black and no other window of that title is left.
 double startUp(Display* dpy, const std::string& binary, bool panel, long* kb) {
-    const std::vector<Window> before = programWindows(dpy);
     auto t0 = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -177,7 +179,7 @@ double startUp(Display* dpy, const std::string& binary, bool panel, long* kb) {
     }
     double shown = -1;
     while (shown < 0 && std::chrono::duration<double>(Clock::now() - t0).count() < 20) {
-        Window w = newProgramWindow(dpy, before);
+        Window w = newProgramWindow(dpy, {});
         if (w && windowPixel(dpy, w, 400, 300) == WHITE && (!panel || windowPixel(dpy, w, 50, 600) == PANELBLUE))
             shown = std::chrono::duration<double>(Clock::now() - t0).count();
         else
@@ -186,12 +188,20 @@ double startUp(Display* dpy, const std::string& binary, bool panel, long* kb) {
     *kb = peakKb(pid);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    // Gone from the screen before the next start.
+    for (int i = 0; i < 2000 && !programWindows(dpy).empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return shown;
 }
 
-void processes(const std::string& program, const std::string& minimal) {
+// Start-up and memory at the first frame, the program and the minimal one
+// taking turns, under whatever desktop the display has.
+void processes(const std::string& program, const std::string& minimal, const char* where) {
     Display* dpy = XOpenDisplay(nullptr);
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // windows vanish under our queries
+    XSetWindowBackground(dpy, DefaultRootWindow(dpy), BlackPixel(dpy, DefaultScreen(dpy)));
+    XClearWindow(dpy, DefaultRootWindow(dpy));
+    XSync(dpy, False);
     std::vector<double> tp, tm;
     std::vector<double> kp, km;
     for (int i = 0; i < 9; i++) {
@@ -203,8 +213,9 @@ void processes(const std::string& program, const std::string& minimal) {
     }
     XCloseDisplay(dpy);
     double p = median(tp), m = median(tm);
-    row("start-up to the first frame shown", fmt("%.1f ms", p * 1e3), fmt("%.1f ms", m * 1e3), fmt("%.3f", p / m),
-        "<= 1.2");
+    row(std::string("start-up to the first frame shown") + where, fmt("%.1f ms", p * 1e3), fmt("%.1f ms", m * 1e3),
+        fmt("%.3f", p / m), "<= 1.2");
+    if (*where) return;
     double extra = (median(kp) - median(km)) / 1024;
     row("peak resident memory at the first frame", fmt("%.1f MB", median(kp) / 1024), fmt("%.1f MB", median(km) / 1024),
         fmt("%+.1f MB", extra), "<= +8.8 MB (store + 10%)");
@@ -258,21 +269,31 @@ void fullMemory(const std::string& self, const std::string& recording) {
         fmt("%.1f MB", median(kr) / 1024), fmt("%+.1f MB", extra), "<= +8.8 MB (store + 10%)");
 }
 
+void header() {
+    printf("\n\n| %-50s | %12s | %12s | %8s | %-24s |\n", "measure", "program", "reference", "ratio", "target");
+    printf("|%s|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(14, '-').c_str(),
+           std::string(14, '-').c_str(), std::string(10, '-').c_str(), std::string(26, '-').c_str());
+    fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--memory-of")
         return drawAndMeasure(argv, std::string(argv[2]) == "program" ? nullptr : argv[2]);
+    // Only the start-up row, under the desktop named.
+    if (argc == 5 && std::string(argv[1]) == "--start-up") {
+        processes(argv[2], argv[3], (std::string(", ") + argv[4]).c_str());
+        return 0;
+    }
     if (argc != 3) {
         fprintf(stderr, "usage: bench PROGRAM MINIMAL  (run by scripts/bench.sh)\n");
         return 2;
     }
     const std::string program = argv[1], minimal = argv[2];
+    header();
+    processes(program, minimal, "");
     openWindow(argv);
-    printf("\n\n| %-50s | %12s | %12s | %8s | %-24s |\n", "measure", "program", "reference", "ratio", "target");
-    printf("|%s|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(14, '-').c_str(),
-           std::string(14, '-').c_str(), std::string(10, '-').c_str(), std::string(26, '-').c_str());
-    fflush(stdout);
     handlers();
     fillStore();
     frames(true);
@@ -280,7 +301,6 @@ int main(int argc, char** argv) {
     close(mkstemp(recording));
     bool saved = saveRecording(recording);
     frames(false);
-    processes(program, minimal);
     char self[4096] = {};
     if (saved && readlink("/proc/self/exe", self, sizeof self - 1) > 0) fullMemory(self, recording);
     unlink(recording);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window and its frames, the item store, the drawing gestures and the
 // drawing of the items.
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 #ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
@@ -72,6 +72,10 @@ void startKopelin(int* argc, char** argv) {
     glutMouseFunc(mouse);
     glutMotionFunc(motion);
     glutKeyboardFunc(keyboard);
+    // freeglut gives every menu a window and a GL context of its own, which
+    // together cost about as much as the first frame: one pass of the event
+    // loop shows the window's first frame before the menus are built.
+    glutMainLoopEvent();
     InitMenu();
     init();
 }

@@ -61,6 +61,7 @@ void openTestWindow(int* argc, char** argv) {
     }
     startKopelin(argc, argv);
     glutDisplayFunc(countingDisplay);
+    glutPostRedisplay();  // start-up has drawn the first frame already
     if (!waitFor("the test window's first reshape and frame", [] { return width > 0 && framesDrawn > 0; })) exit(1);
     printf("\n");
 }
