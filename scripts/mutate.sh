@@ -25,9 +25,9 @@ window	src/canvas.cpp	static bool haveCanvas() { return width > PANELWIDTH && he
 window	src/canvas.cpp	    if (height <= 0) return;  // nothing to see, and no valid projection	    if (height < 0) return;	panel projection at height 0
 window	src/x11.cpp	    XSetClassHint(dpy, window, &hint);	    (void)hint;	no window class
 window	src/x11.cpp	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]));	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]) - 1);	icon property cut short
-window	src/canvas.cpp	    identifyWindow();¶	¶	window left without name and icon
-window	src/x11.cpp	    mapAgain(dpy, window);¶	¶	window mapped only before it is named
-window	src/x11.cpp	            hints->initial_state = static_cast<int>(state);	            (void)state;	restored window iconified again
+window	src/x11.cpp	            nameWindow(dpy, window);¶            gNamedWindow = window;	            (void)0;	window named only after its first map
+window	src/x11.cpp	    gSoftwareGL = renderer	    gSoftwareGL = false && renderer	software GL not recognised
+menu	src/x11.cpp	        swapBeforeFirstMap(dpy, window);	        (void)swapBeforeFirstMap;	menus' first opening drawn at the old size
 command line	src/main.cpp	std::strcmp(argv[1], info.option)	std::strcmp(argv[argc - 1], info.option)	options taken from the last argument
 command line	src/main.cpp	std::fflush(stdout) != 0 ? 1 : 0	std::fflush(stdout) != 0 ? 0 : 0	unwritten output reported as success
 command line	src/main.cpp	{"--version", VERSION}	{"-version", VERSION}	--version not answered
