@@ -5,9 +5,24 @@
 
 BUILD_PACKAGES="cmake g++ make pkg-config gzip dpkg-dev file freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
 libx11-dev libpng-dev"
-TEST_PACKAGES="libgtest-dev xvfb xauth libxtst-dev valgrind desktop-file-utils groff-base x11-utils openbox sway xwayland x11-xserver-utils"
-# The package's judges.
-CHECK_PACKAGES="lintian appstream mandoc devscripts"
+# The tools the suite runs from outside, each as TOOL:PACKAGE, the Debian
+# package that brings it: tests/require.sh names the package of a missing
+# tool from here. The suite's own, the package's judges, the Windows check's.
+SUITE_TOOLS="Xvfb:xvfb xauth:xauth valgrind:valgrind xprop:x11-utils openbox:openbox xfwm4:xfwm4
+dbus-run-session:dbus sway:sway Xwayland:xwayland xhost:x11-xserver-utils"
+JUDGE_TOOLS="lintian:lintian hardening-check:devscripts appstreamcli:appstream mandoc:mandoc
+desktop-file-validate:desktop-file-utils dpkg-parsechangelog:dpkg-dev dpkg-deb:dpkg file:file"
+WINDOWS_TOOLS="wine:wine wrestool:icoutils wixl:wixl msibuild:msitools faketime:faketime"
+
+# The packages of TOOL:PACKAGE pairs, once each.
+packages_of() {
+    local pair
+    for pair in "$@"; do echo "${pair#*:}"; done | sort -u | paste -sd ' '
+}
+# shellcheck disable=SC2086
+TEST_PACKAGES="libgtest-dev libxtst-dev groff-base $(packages_of $SUITE_TOOLS)"
+# shellcheck disable=SC2086
+CHECK_PACKAGES=$(packages_of $JUDGE_TOOLS)
 
 # How long to wait for another apt or dpkg to let go of its lock, in seconds.
 APT_LOCK_WAIT=${APT_LOCK_WAIT:-600}

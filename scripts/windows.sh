@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-need_packages cmake make g++-mingw-w64-x86-64-posix wine wine64 gzip icoutils wixl msitools faketime
+# shellcheck disable=SC2046
+need_packages cmake make g++-mingw-w64-x86-64-posix wine64 gzip $(packages_of $WINDOWS_TOOLS)
 root=$PWD
 out=$root/build-win
 mkdir -p "$out"

@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 // After GoogleTest, whose names Xlib's macros would take.
 #include <X11/Xutil.h>
-#include <poll.h>
 
-#include <atomic>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "xsession.h"
 
@@ -54,79 +51,76 @@ class MapRequests {
         std::string windowClass;
         bool hasIcon;
     };
-    MapRequests() {
-        XInitThreads();
-        dpy_ = XOpenDisplay(nullptr);
-        if (!dpy_) return;
-        XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureRedirectMask | SubstructureNotifyMask);
-        XSync(dpy_, False);
-        thread_ = std::thread([this] { serve(); });
-    }
+    MapRequests()
+        : events_(SubstructureRedirectMask | SubstructureNotifyMask, [this](Display* dpy, const XEvent& e) {
+              if (e.type == MapRequest) grantMap(dpy, e.xmaprequest.window);
+              if (e.type == ConfigureRequest) grantConfigure(dpy, e.xconfigurerequest);
+          }) {}
     // Stops granting; the requests of `window`, in order.
     std::vector<Seen> stop(Window window) {
-        done_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (dpy_) XCloseDisplay(dpy_);
-        dpy_ = nullptr;
+        events_.stop();
         std::vector<Seen> of;
         for (const Seen& s : seen_)
             if (s.window == window) of.push_back(s);
         return of;
     }
-    ~MapRequests() { stop(0); }
 
    private:
-    Display* dpy_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> done_{false};
     std::vector<Seen> seen_;
+    RootEvents events_;  // last: it ends before what it writes into
 
-    void serve() {
-        pollfd connection = {ConnectionNumber(dpy_), POLLIN, 0};
-        while (!done_) {
-            while (XPending(dpy_)) {
-                XEvent e;
-                XNextEvent(dpy_, &e);
-                if (e.type == MapRequest) grantMap(e.xmaprequest.window);
-                if (e.type == ConfigureRequest) grantConfigure(e.xconfigurerequest);
-            }
-            poll(&connection, 1, 10);
-        }
+    void grantMap(Display* dpy, Window w) {
+        seen_.push_back({w, windowClass(dpy, w), !cardinals(dpy, w, "_NET_WM_ICON").empty()});
+        XMapWindow(dpy, w);
+        XFlush(dpy);
     }
-    void grantMap(Window w) {
-        XClassHint hint = {nullptr, nullptr};
-        std::string windowClass;
-        if (XGetClassHint(dpy_, w, &hint)) {
-            windowClass = std::string(hint.res_name) + "." + hint.res_class;
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-        }
-        seen_.push_back({w, windowClass, !cardinals(dpy_, w, "_NET_WM_ICON").empty()});
-        XMapWindow(dpy_, w);
-        XFlush(dpy_);
-    }
-    void grantConfigure(const XConfigureRequestEvent& r) {
+    static void grantConfigure(Display* dpy, const XConfigureRequestEvent& r) {
         XWindowChanges c = {r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
-        XConfigureWindow(dpy_, r.window, static_cast<unsigned>(r.value_mask), &c);
-        XFlush(dpy_);
+        XConfigureWindow(dpy, r.window, static_cast<unsigned>(r.value_mask), &c);
+        XFlush(dpy);
     }
 };
+
+// The map requests a window manager sees of the program's window, printed.
+std::vector<MapRequests::Seen> mapRequestsOf(XSession& app, MapRequests& manager) {
+    const std::vector<MapRequests::Seen> requests = manager.stop(app.window());
+    for (const MapRequests::Seen& r : requests)
+        printf("map request: class \"%s\", %s\n", r.windowClass.c_str(), r.hasIcon ? "an icon" : "no icon");
+    return requests;
+}
+
+void quitWithItsOutput(XSession& app) {
+    EXPECT_EQ(app.placement(), "800x640+10+10");
+    app.type("q");
+    EXPECT_EQ(app.waitExit(), 0);
+    EXPECT_EQ(app.output(), "h: 640, w: 800") << "standard output";
+}
 
 TEST(Desktop, AWindowManagerIsAskedOnceToMapTheWindowWithItsClassAndIcon) {
     MapRequests manager;
     XSession app;
     ASSERT_TRUE(app.hasWindow()) << "the window never appeared";
-    const std::vector<MapRequests::Seen> requests = manager.stop(app.window());
-    for (const MapRequests::Seen& r : requests)
-        printf("map request: class \"%s\", %s\n", r.windowClass.c_str(), r.hasIcon ? "an icon" : "no icon");
+    const std::vector<MapRequests::Seen> requests = mapRequestsOf(app, manager);
     ASSERT_FALSE(requests.empty()) << "the window was mapped without asking the window manager";
     EXPECT_EQ(requests.size(), 1u) << "map requests: a window manager would manage the window more than once";
     EXPECT_EQ(requests.front().windowClass, "kopelin.Kopelin") << "the class at the first map request";
     EXPECT_TRUE(requests.front().hasIcon) << "the icon at the first map request";
-    EXPECT_EQ(app.placement(), "800x640+10+10");
-    app.type("q");
-    EXPECT_EQ(app.waitExit(), 0);
-    EXPECT_EQ(app.output(), "h: 640, w: 800") << "standard output";
+    quitWithItsOutput(app);
+}
+
+// Where freeglut's map does not reach the program (a freeglut linked
+// statically), the program names the window afterwards and maps it again.
+TEST(Desktop, WhereTheFirstMapPassesTheProgramByItMapsTheWindowAgainNamed) {
+    const ScopedEnv unhooked("KOPELIN_BINARY", env("KOPELIN_UNHOOKED_BINARY"));
+    MapRequests manager;
+    XSession app;
+    ASSERT_TRUE(app.hasWindow()) << "the window never appeared";
+    const std::vector<MapRequests::Seen> requests = mapRequestsOf(app, manager);
+    ASSERT_EQ(requests.size(), 2u) << "map requests: the first, then the one after the window was named";
+    EXPECT_EQ(requests.front().windowClass, "") << "freeglut's own map, before the program could name the window";
+    EXPECT_EQ(requests.back().windowClass, "kopelin.Kopelin") << "the class when the window was mapped again";
+    EXPECT_TRUE(requests.back().hasIcon) << "the icon when the window was mapped again";
+    quitWithItsOutput(app);
 }
 
 }  // namespace

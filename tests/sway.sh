@@ -7,7 +7,7 @@
 # Usage: sway.sh CMD...
 set -u
 . "$(dirname "$0")/require.sh"
-require sway:sway Xwayland:xwayland xhost:x11-xserver-utils xprop:x11-utils
+require sway Xwayland xhost xprop
 run=$(mktemp -d /tmp/kopelin-sway-XXXXXX)
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then

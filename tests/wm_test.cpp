@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The program under a window manager (openbox), as a user of a desktop
-// meets it: a framed window that draws at the pointer, whose menu opens on
-// the right button and whose close button ends it.
+// The program under a window manager (openbox or xfwm4, tests/xwm.sh), as a
+// user of a desktop meets it: a window framed once, named from the start,
+// that draws at the pointer, whose menu opens on the right button and whose
+// close button ends it.
 #include <gtest/gtest.h>
 // After GoogleTest, whose names Xlib's macros would take.
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "expected.h"
@@ -27,9 +26,36 @@ std::vector<unsigned long> frameExtents(XSession& app) {
     return extents;
 }
 
-TEST(WindowManager, AFramedWindowDrawsAtThePointerAndClosesFromItsFrame) {
+// Each time the window manager puts a window into a frame of its own, with
+// the class the window carried then, watched from before the program starts.
+class Framings {
+   public:
+    struct Seen {
+        Window window;
+        std::string windowClass;
+    };
+    Framings()
+        : events_(SubstructureNotifyMask, [this](Display* dpy, const XEvent& e) {
+              if (e.type == ReparentNotify && e.xreparent.parent != DefaultRootWindow(dpy))
+                  seen_.push_back({e.xreparent.window, windowClass(dpy, e.xreparent.window)});
+          }) {}
+    std::vector<std::string> of(Window w) {
+        events_.stop();
+        std::vector<std::string> classes;
+        for (const Seen& s : seen_)
+            if (s.window == w) classes.push_back(s.windowClass);
+        return classes;
+    }
+
+   private:
+    std::vector<Seen> seen_;
+    RootEvents events_;
+};
+
+TEST(WindowManager, AWindowFramedOnceDrawsAtThePointerAndClosesFromItsFrame) {
+    Framings framings;
     XSession app;
-    ASSERT_TRUE(app.hasWindow()) << "the window never appeared under openbox";
+    ASSERT_TRUE(app.hasWindow()) << "the window never appeared under the window manager";
     Window root = 0, parent = 0, *children = nullptr;
     unsigned n = 0;
     XQueryTree(app.display(), app.window(), &root, &parent, &children, &n);
@@ -38,6 +64,9 @@ TEST(WindowManager, AFramedWindowDrawsAtThePointerAndClosesFromItsFrame) {
     const std::vector<unsigned long> extents = frameExtents(app);
     ASSERT_EQ(extents.size(), 4u);
     EXPECT_GT(extents[2], 0u) << "the frame has no title bar";
+    const std::vector<std::string> classes = framings.of(app.window());
+    EXPECT_EQ(classes, std::vector<std::string>{"kopelin.Kopelin"})
+        << "the window manager framed the window " << classes.size() << " times; the class each time, in order";
 
     app.drag(150, 100, 450, 100);
     EXPECT_TRUE(app.waitFor([&] { return app.pixel(300, 100) == RED; }))
@@ -62,15 +91,12 @@ unsigned long managedState(Display* dpy, Window w) {
     return state.empty() ? 0 : state[0];
 }
 
-TEST(WindowManager, AnIconicWindowOpensIconifiedAndComesBackNamedAndDrawn) {
-    Display* dpy = XOpenDisplay(nullptr);
+// `binary -iconic` opens iconified (named, if `namedIconic`); restored as a
+// task bar restores it, it stays shown with its first frame, named.
+void iconicAndRestored(const std::string& binary, bool namedIconic) {
+    Display* dpy = openDisplay();
     ASSERT_NE(dpy, nullptr);
-    const std::string binary = kopelinBinary();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl(binary.c_str(), binary.c_str(), "-iconic", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const Child program({binary, "-iconic"});
     Window w = 0;
     for (int i = 0; i < 400 && !w; i++) {
         for (Window found : programWindows(dpy))
@@ -79,7 +105,9 @@ TEST(WindowManager, AnIconicWindowOpensIconifiedAndComesBackNamedAndDrawn) {
     }
     EXPECT_NE(w, 0u) << "no iconic window of the program appeared";
     if (w) {
-        // As a task bar restores it.
+        if (namedIconic) {
+            EXPECT_EQ(windowClass(dpy, w), "kopelin.Kopelin") << "the iconic window's class";
+        }
         XEvent e = {};
         e.xclient.type = ClientMessage;
         e.xclient.window = w;
@@ -95,11 +123,19 @@ TEST(WindowManager, AnIconicWindowOpensIconifiedAndComesBackNamedAndDrawn) {
                 shown = 0, usleep(10000);
         }
         EXPECT_EQ(shown, w) << "the restored window did not stay shown with its first frame";
+        EXPECT_EQ(windowClass(dpy, w), "kopelin.Kopelin") << "the restored window's class";
         EXPECT_FALSE(cardinals(dpy, w, "_NET_WM_ICON").empty()) << "the restored window has no icon";
     }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
     XCloseDisplay(dpy);
+}
+
+TEST(WindowManager, AnIconicWindowOpensIconifiedAndComesBackNamedAndDrawn) { iconicAndRestored(kopelinBinary(), true); }
+
+// Where freeglut's map does not reach the program, it names the window once
+// freeglut shows it (on its restoring) and maps it again, in the state the
+// window manager had given it.
+TEST(WindowManager, AnIconicWindowMappedAgainStaysShownOnceRestored) {
+    iconicAndRestored(env("KOPELIN_UNHOOKED_BINARY"), false);
 }
 
 }  // namespace

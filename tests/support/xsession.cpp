@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,34 @@ static int patience() {
 }
 
 std::string env(const char* name) { return getenv(name) ? getenv(name) : ""; }
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value)
+    : name_(name), before_(env(name)), had_(getenv(name) != nullptr) {
+    setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_)
+        setenv(name_.c_str(), before_.c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
+
+Child::Child(const std::vector<std::string>& argv) : pid_(fork()) {
+    if (pid_ == 0) {
+        std::vector<char*> words;
+        for (const std::string& w : argv) words.push_back(const_cast<char*>(w.c_str()));
+        words.push_back(nullptr);
+        execvp(words[0], words.data());
+        _exit(127);
+    }
+}
+
+Child::~Child() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
 
 std::string kopelinBinary() {
     const char* path = getenv("KOPELIN_BINARY");
@@ -72,9 +101,13 @@ Window newProgramWindow(Display* dpy, const std::vector<Window>& before) {
 // failure to report, not a reason to end the test program.
 static int keepGoing(Display*, XErrorEvent*) { return 0; }
 
-XSession::XSession(const std::vector<std::string>& args, Output output) {
+Display* openDisplay() {
     XSetErrorHandler(keepGoing);
-    dpy_ = XOpenDisplay(nullptr);
+    return XOpenDisplay(nullptr);
+}
+
+XSession::XSession(const std::vector<std::string>& args, Output output) {
+    dpy_ = openDisplay();
     if (!dpy_) throw std::runtime_error("no X display: run the tests through scripts/test.sh");
     const std::vector<Window> before = programWindows(dpy_);
     // KOPELIN_LAUNCHER, a file of words to run the program under (valgrind
@@ -416,6 +449,40 @@ std::string iconDifference(const IconImage& seen, const IconImage& expected) {
     snprintf(detail, sizeof detail, "%zu of its pixels differ, the first at (%zu, %zu): 0x%08x, expected 0x%08x", n,
              first % seen.w, first / seen.w, seen.argb[first], expected.argb[first]);
     return size(seen) + ": " + detail;
+}
+
+RootEvents::RootEvents(long mask, std::function<void(Display*, const XEvent&)> onEvent) {
+    dpy_ = openDisplay();
+    if (!dpy_) return;
+    XSelectInput(dpy_, DefaultRootWindow(dpy_), mask);
+    XSync(dpy_, False);
+    thread_ = std::thread([this, onEvent] {
+        pollfd connection = {ConnectionNumber(dpy_), POLLIN, 0};
+        while (!done_) {
+            while (XPending(dpy_)) {
+                XEvent e;
+                XNextEvent(dpy_, &e);
+                onEvent(dpy_, e);
+            }
+            poll(&connection, 1, 10);
+        }
+    });
+}
+
+void RootEvents::stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (dpy_) XCloseDisplay(dpy_);
+    dpy_ = nullptr;
+}
+
+std::string windowClass(Display* dpy, Window w) {
+    XClassHint hint = {nullptr, nullptr};
+    if (!XGetClassHint(dpy, w, &hint)) return "";
+    std::string name = std::string(hint.res_name) + "." + hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return name;
 }
 
 std::string commandOutput(const std::string& command) {

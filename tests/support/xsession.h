@@ -6,8 +6,10 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rgb.h"
@@ -93,6 +95,38 @@ std::string kopelinBinary();
 // An environment variable's value, or "" where it is not set.
 std::string env(const char* name);
 
+// Sets an environment variable for as long as it lives, then puts back
+// what was there before (or nothing).
+class ScopedEnv {
+   public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+   private:
+    std::string name_, before_;
+    bool had_;
+};
+
+// A connection to the test X server on which a window that vanishes under
+// a request (a program that quit) is the test's to notice, not the end of
+// the test program; nullptr where there is no server.
+Display* openDisplay();
+
+// A process started with `argv`, killed and reaped when this goes, whatever
+// the test did meanwhile.
+class Child {
+   public:
+    explicit Child(const std::vector<std::string>& argv);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+   private:
+    pid_t pid_;
+};
+
 // An icon image: its size and its pixels as 0xAARRGGBB, rows from the top.
 struct IconImage {
     int w = 0, h = 0;
@@ -106,6 +140,26 @@ std::vector<IconImage> windowIcons(Display* dpy, Window w);
 IconImage loadIcon(const std::string& pngPath);
 // "" where two images are the same, else where they differ and how.
 std::string iconDifference(const IconImage& seen, const IconImage& expected);
+
+// The events of the root window's children, from a connection and a thread
+// of their own, each handed to `onEvent` on that thread until stop(). With
+// SubstructureRedirectMask it stands in for a window manager.
+class RootEvents {
+   public:
+    RootEvents(long mask, std::function<void(Display*, const XEvent&)> onEvent);
+    ~RootEvents() { stop(); }
+    RootEvents(const RootEvents&) = delete;
+    RootEvents& operator=(const RootEvents&) = delete;
+    void stop();
+
+   private:
+    Display* dpy_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> done_{false};
+};
+
+// A window's class as "instance.Class", or "" where it has none.
+std::string windowClass(Display* dpy, Window w);
 
 // What a shell command prints on its standard output.
 std::string commandOutput(const std::string& command);
