@@ -4,7 +4,9 @@
 # tests against each fault: a fault that no test notices is a test missing.
 # Works in a scratch copy of the tree; the faults are the table below.
 # Usage: scripts/mutate.sh [PATTERN]   (only the faults whose line matches)
-# Prints one line a fault: killed (and by which test) or SURVIVED.
+# Prints one line a fault: killed (and by which test), SURVIVED, or not
+# judged (the tests that could judge it were skipped); fails unless every
+# fault is killed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -26,6 +28,8 @@ window	src/canvas.cpp	    if (height <= 0) return;  // nothing to see, and no va
 window	src/x11.cpp	    XSetClassHint(dpy, window, &hint);	    (void)hint;	no window class
 window	src/x11.cpp	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]));	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]) - 1);	icon property cut short
 window	src/x11.cpp	            nameWindow(dpy, window);¶            gNamedWindow = window;	            (void)0;	window named only after its first map
+window	src/x11.cpp	    mapAgain(dpy, window);¶	¶	window left unnamed where the first map passes by
+window	src/x11.cpp	            hints->initial_state = static_cast<int>(state);	            (void)state;	window mapped again iconified again
 window	src/x11.cpp	    gSoftwareGL = renderer	    gSoftwareGL = false && renderer	software GL not recognised
 menu	src/x11.cpp	        swapBeforeFirstMap(dpy, window);	        (void)swapBeforeFirstMap;	menus' first opening drawn at the old size
 command line	src/main.cpp	std::strcmp(argv[1], info.option)	std::strcmp(argv[argc - 1], info.option)	options taken from the last argument
@@ -153,9 +157,9 @@ cmake -S "$scratch" -B "$build" -DKOPELIN_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
-# The tests, fastest first.
+# The tests, fastest first; PROGRAM@WM runs under that window manager (tests/xwm.sh).
 TESTS="command_line_test canvas_test render_test unseeded_test panel_test menu_test desktop_test event_stream_test
-e2e_test wm_test"
+e2e_test wm_test@openbox wm_test@xfwm4"
 
 # Replaces the one place FROM stands in FILE with TO; fails if it does not stand there once.
 apply() {
@@ -167,25 +171,33 @@ apply() {
         s/\Q$from\E/$to/;' "$1"
 }
 
-judge() {  # prints the first test program that fails, and its first failing case; or nothing
-    local t case wrapper
+# Prints the first test that fails, and its first failing case: "killed by
+# ..."; where none fails but some were skipped (status 77: a tool missing),
+# the fault was not judged by them: "not judged: ... skipped"; else nothing.
+judge() {
+    local t program wrapper status case skipped=()
     for t in $TESTS; do
-        wrapper=()  # the window manager's test brings its own X server and openbox
-        [ "$t" != wm_test ] || wrapper=("$scratch/tests/openbox.sh")
-        if ! (cd "$build/tests" && KOPELIN_BINARY="$build/kopelin" KOPELIN_EVENTS=300000 \
-            KOPELIN_ICON_DIR="$scratch/data/icons" KOPELIN_DESKTOP_ENTRY="$scratch/data/org.example.kopelin.desktop" \
-            KOPELIN_VERSION="$version" ASAN_OPTIONS=detect_leaks=0 timeout 300 "${wrapper[@]}" "./$t" \
-            >"$scratch/log" 2>&1); then
+        program=${t%@*} wrapper=()
+        [ "$t" = "$program" ] || wrapper=("$scratch/tests/xwm.sh" "${t#*@}")
+        status=0
+        (cd "$build/tests" && KOPELIN_BINARY="$build/kopelin" KOPELIN_UNHOOKED_BINARY="$build/tests/kopelin_unhooked" \
+            KOPELIN_EVENTS=300000 KOPELIN_ICON_DIR="$scratch/data/icons" \
+            KOPELIN_DESKTOP_ENTRY="$scratch/data/org.example.kopelin.desktop" KOPELIN_VERSION="$version" \
+            ASAN_OPTIONS=detect_leaks=0 timeout 300 "${wrapper[@]}" "./$program" >"$scratch/log" 2>&1) || status=$?
+        if [ $status -eq 77 ]; then
+            skipped+=("$t")
+        elif [ $status -ne 0 ]; then
             case=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_.]*\) (.*/\1/p' "$scratch/log" | head -n 1)
-            echo "$t${case:+ ($case)}"
+            echo "killed by $t${case:+ ($case)}"
             return
         fi
     done
+    [ ${#skipped[@]} -eq 0 ] || echo "not judged: ${skipped[*]} skipped"
 }
 
 run() {
-    local area file from to what verdict killer
-    local killed=0 survived=0 broken=0
+    local area file from to what verdict
+    local killed=0 survived=0 unjudged=0 broken=0
     while IFS=$'\t' read -r area file from to what; do
         [ -n "$area" ] || continue
         [ -z "$pattern" ] || [[ "$area $file $what" == *$pattern* ]] || continue
@@ -196,20 +208,19 @@ run() {
             verdict="killed by the compiler"
             killed=$((killed + 1))
         else
-            killer=$(judge)
-            if [ -n "$killer" ]; then
-                verdict="killed by $killer"
-                killed=$((killed + 1))
-            else
-                verdict="SURVIVED"
-                survived=$((survived + 1))
-            fi
+            verdict=$(judge)
+            case $verdict in
+            "killed by"*) killed=$((killed + 1)) ;;
+            "not judged"*) unjudged=$((unjudged + 1)) ;;
+            *) verdict="SURVIVED" survived=$((survived + 1)) ;;
+            esac
         fi
         printf '%-15s %-48s %s\n' "$area" "$what" "$verdict"
         cp -p "$scratch.pristine/$file" "$scratch/$file"
         touch "$scratch/$file"
     done <<<"$FAULTS"
     cmake --build "$build" -j"$(nproc)" >/dev/null
-    echo "$killed killed, $survived survived, $broken not applied"
+    echo "$killed killed, $survived survived, $unjudged not judged, $broken not applied"
+    [ $((survived + unjudged + broken)) -eq 0 ]
 }
 with_xvfb run
