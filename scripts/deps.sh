@@ -9,7 +9,8 @@ libx11-dev libpng-dev"
 # package that brings it: tests/require.sh names the package of a missing
 # tool from here. The suite's own, the package's judges, the Windows check's.
 SUITE_TOOLS="Xvfb:xvfb xauth:xauth valgrind:valgrind xprop:x11-utils openbox:openbox xfwm4:xfwm4
-dbus-run-session:dbus sway:sway Xwayland:xwayland xhost:x11-xserver-utils"
+dbus-run-session:dbus dbus-daemon:dbus sway:sway swaymsg:sway Xwayland:xwayland xhost:x11-xserver-utils
+gnome-shell:gnome-shell kwin_wayland:kwin-wayland"
 JUDGE_TOOLS="lintian:lintian hardening-check:devscripts appstreamcli:appstream mandoc:mandoc
 desktop-file-validate:desktop-file-utils dpkg-parsechangelog:dpkg-dev dpkg-deb:dpkg file:file"
 WINDOWS_TOOLS="wine:wine wrestool:icoutils wixl:wixl msibuild:msitools faketime:faketime"

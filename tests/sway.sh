@@ -7,7 +7,7 @@
 # Usage: sway.sh CMD...
 set -u
 . "$(dirname "$0")/require.sh"
-require sway Xwayland xhost xprop
+require sway swaymsg Xwayland xhost xprop
 run=$(mktemp -d /tmp/kopelin-sway-XXXXXX)
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -36,9 +36,15 @@ if [ ! -s "$run/display" ]; then
 else
     display=$(cat "$run/display")
     echo "sway's Xwayland on $display"
+    # sway's own view of each window, an event a line (KOPELIN_SWAY_EVENTS).
+    swaymsg -s "$(ls "$run"/sway-ipc.*)" -r -m -t subscribe '["window"]' >"$run/events" 2>&1 &
+    witness=$!
+    export KOPELIN_SWAY_EVENTS=$run/events
+    sleep 0.2
     [ ${#as_user[@]} -eq 0 ] || "${as_user[@]}" env DISPLAY="$display" xhost +si:localuser:root >/dev/null
     DISPLAY=$display "$@" || status=$?
 fi
+[ -z "${witness:-}" ] || kill $witness 2>/dev/null
 kill $sway 2>/dev/null
 wait $sway 2>/dev/null
 rm -rf "$run"

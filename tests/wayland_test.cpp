@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "expected.h"
 #include "user.h"
@@ -16,6 +18,16 @@ namespace {
 TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
     XSession app;
     ASSERT_TRUE(app.hasWindow()) << "the window never appeared on sway's Xwayland";
+    // sway makes a window of the X window once, from the start named.
+    std::vector<std::string> made;
+    std::ifstream events(env("KOPELIN_SWAY_EVENTS"));
+    const std::string window = "\"window\": " + std::to_string(app.window()) + ",";
+    for (std::string line; std::getline(events, line);)
+        if (line.find("\"change\": \"new\"") != std::string::npos && line.find(window) != std::string::npos)
+            made.push_back(line);
+    ASSERT_EQ(made.size(), 1u) << "sway made " << made.size() << " windows of the program's X window";
+    EXPECT_NE(made.front().find("\"class\": \"Kopelin\""), std::string::npos)
+        << "sway's first sight of the window: " << made.front();
     EXPECT_EQ(app.title(), "OpenGL - Kopelin v1.0");
     EXPECT_EQ(app.xprop("WM_CLASS"), "WM_CLASS(STRING) = \"kopelin\", \"Kopelin\"\n");
 

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs CMD as an X client of Xwayland under GNOME Shell, headless, with a
+# session bus and a stand-in system bus of its own, its settings, data and
+# runtime files in a folder of the run's own. A shell extension of the
+# suite's (tests/gnome/) writes the shell's own view of every window, from
+# its creation on, to the file KOPELIN_SHELL_LOG names; the desktop entry
+# (KOPELIN_DESKTOP_ENTRY) is installed for the shell to find.
+# Exits 77 (skipped) where GNOME Shell is missing, except in CI.
+# Usage: gnome.sh CMD...
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/require.sh"
+require gnome-shell Xwayland dbus-daemon dbus-run-session
+run=$(mktemp -d /tmp/kopelin-gnome-XXXXXX)
+chmod 700 "$run"
+uuid=kopelin-watch@kopelin.test
+version=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
+format=45
+[ "${version:-0}" -ge 45 ] || format=43
+export HOME=$run XDG_RUNTIME_DIR=$run XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_CACHE_HOME=$run/cache
+export GSETTINGS_BACKEND=keyfile KOPELIN_SHELL_LOG=$run/shell.log
+mkdir -p "$XDG_DATA_HOME/gnome-shell/extensions/$uuid" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME/glib-2.0/settings"
+cp "$here/gnome/$format/"* "$XDG_DATA_HOME/gnome-shell/extensions/$uuid/"
+[ -z "${KOPELIN_DESKTOP_ENTRY:-}" ] || cp "$KOPELIN_DESKTOP_ENTRY" "$XDG_DATA_HOME/applications/"
+cat >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" <<SETTINGS
+[org/gnome/shell]
+enabled-extensions=['$uuid']
+disable-user-extensions=false
+welcome-dialog-last-shown-version='999'
+SETTINGS
+: >"$KOPELIN_SHELL_LOG"
+
+# The shell asks the system bus for logins, policies and more; it starts
+# without them, but not without a bus.
+dbus-daemon --session --address="unix:path=$run/system-bus" --nofork --nopidfile >"$run/system-bus.log" 2>&1 &
+bus=$!
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$run/system-bus
+# The shell offers a desktop entry only where its program is on the PATH.
+[ -z "${KOPELIN_BINARY:-}" ] || PATH=$(dirname "$KOPELIN_BINARY"):$PATH
+dbus-run-session -- gnome-shell --headless --wayland --virtual-monitor 1280x1024 >"$run/shell-output.log" 2>&1 &
+session=$!
+# Ready once the extension says so and the shell's Xwayland takes clients.
+xwayland=""
+for _ in $(seq 300); do
+    xwayland=$(pgrep -a -f "Xwayland .*-auth $run/" | head -n 1)
+    [ -n "$xwayland" ] && grep -q 'kopelin-watch: ready' "$KOPELIN_SHELL_LOG" && break
+    kill -0 $session 2>/dev/null || break
+    sleep 0.1
+done
+status=0
+display=$(echo "$xwayland" | sed -n 's/.*Xwayland \(:[0-9]*\) .*/\1/p')
+auth=$(echo "$xwayland" | sed -n 's/.* -auth \([^ ]*\).*/\1/p')
+if [ -z "$display" ] || ! grep -q 'kopelin-watch: ready' "$KOPELIN_SHELL_LOG"; then
+    echo "GNOME Shell $version with Xwayland did not start:"
+    tail -n 20 "$run/shell-output.log"
+    status=1
+else
+    echo "GNOME Shell $version's Xwayland on $display"
+    DISPLAY=$display XAUTHORITY=$auth KOPELIN_DESKTOP=gnome "$@" || status=$?
+fi
+pkill -P $session 2>/dev/null
+kill $session $bus 2>/dev/null
+wait $session $bus 2>/dev/null
+rm -rf "$run"
+exit $status

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// The program on the Wayland desktops people use, GNOME Shell and KDE's
+// KWin, as an X client of their Xwayland: the desktop's own view of the
+// window from its creation on (a witness inside the desktop writes it to
+// KOPELIN_SHELL_LOG), managed once, a drag that draws where the pointer
+// went, the menu, and a close from the desktop that ends the program with
+// its output complete. tests/gnome.sh and tests/kwin.sh start the desktop
+// and name it in KOPELIN_DESKTOP.
+#include <gtest/gtest.h>
+// After GoogleTest, whose names Xlib's macros would take.
+#include <X11/Xutil.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "expected.h"
+#include "user.h"
+#include "xsession.h"
+
+namespace {
+
+const char TITLE[] = "OpenGL - Kopelin v1.0";
+
+// What the desktop must have known of the window when it first saw it.
+struct Desktop {
+    const char* name;
+    std::vector<std::string> firstSight;  // fields of its "added" line
+};
+const Desktop DESKTOPS[] = {
+    {"gnome", {"class=Kopelin", "app=org.example.kopelin.desktop"}},
+    {"kwin", {"class=kopelin", "icon=yes"}},
+};
+
+// The witness's lines about the program's window, "added ..." and
+// "removed", among whatever else the desktop logs.
+std::vector<std::string> shellView() {
+    const std::string marker = "kopelin-watch: ";
+    std::vector<std::string> lines;
+    std::ifstream log(env("KOPELIN_SHELL_LOG"));
+    for (std::string line; std::getline(log, line);) {
+        const size_t at = line.find(marker), title = line.rfind(" title=");
+        if (at != std::string::npos && title != std::string::npos && title > at && line.substr(title + 7) == TITLE)
+            lines.push_back(line.substr(at + marker.size(), title - at - marker.size()));
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += "\n  " + l;
+    return all.empty() ? " none" : all;
+}
+
+// As a task bar or the window's own close button asks: _NET_CLOSE_WINDOW.
+void closeFromTheDesktop(Display* dpy, Window w) {
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;  // from a pager or task bar
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(dpy, False);
+}
+
+TEST(Shell, TheDesktopKnowsTheWindowFromItsFirstSightManagesItOnceAndClosesIt) {
+    const std::string name = env("KOPELIN_DESKTOP");
+    const Desktop* desktop = nullptr;
+    for (const Desktop& d : DESKTOPS)
+        if (name == d.name) desktop = &d;
+    ASSERT_NE(desktop, nullptr) << "KOPELIN_DESKTOP names no desktop the test knows: \"" << name << "\"";
+
+    XSession app;
+    ASSERT_TRUE(app.hasWindow()) << "the window never appeared on " << name << "'s Xwayland";
+    std::vector<std::string> seen = shellView();
+    ASSERT_FALSE(seen.empty()) << name << " saw no window titled " << TITLE;
+    EXPECT_EQ(seen.size(), 1u) << name << "'s view of the window:" << joined(seen);
+    for (const std::string& field : desktop->firstSight)
+        EXPECT_NE((" " + seen.front() + " ").find(" " + field + " "), std::string::npos)
+            << name << " first saw the window without " << field << ": " << seen.front();
+
+    // Xwayland 24.1 (Debian 13), built with libei, drops the first button
+    // press and release that XTest hands it in a session; a click below the
+    // panel's cells, which chooses nothing, takes that loss.
+    app.click(2, 50, 530);
+    app.drag(300, 100, 600, 100);
+    EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == RED; }))
+        << "the Line dragged through XTest; at (450, 100): " << describe(app.pixel(450, 100));
+    EXPECT_EQ(app.pixel(450, 97), WHITE) << "the Line is not where the pointer went";
+    const std::vector<Window> before = unmanagedWindows(app.display());
+    app.click(3, 400, 200);
+    EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).size() > before.size(); }))
+        << "no menu opened on the right button";
+    app.moveTo(420, 200 + 12 + 25 * MENUUNDO);
+    app.settle(100);
+    app.press(3);
+    app.release(3);
+    EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == WHITE; })) << "the menu's Undo";
+
+    int x, y, w, h;
+    app.geometry(&x, &y, &w, &h);
+    seen = shellView();
+    EXPECT_EQ(seen.size(), 1u) << name << "'s view of the window before it was closed:" << joined(seen);
+    closeFromTheDesktop(app.display(), app.window());
+    EXPECT_EQ(app.waitExit(), 0) << "closed from " << name;
+    std::string output = "h: 640, w: 800";
+    if (w != 800 || h != 640) output += "h: " + std::to_string(h) + ", w: " + std::to_string(w);
+    EXPECT_EQ(app.output(), output) << "standard output";
+}
+
+}  // namespace
