@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "xsession.h"
+
 namespace {
 
 struct Ran {
@@ -22,8 +24,8 @@ Ran run(const std::string& args, const std::string& out = "") {
     char outPath[] = "/tmp/kopelin-cli-out-XXXXXX", errPath[] = "/tmp/kopelin-cli-err-XXXXXX";
     close(mkstemp(outPath));
     close(mkstemp(errPath));
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(getenv("KOPELIN_BINARY")) + "' " +
-                                args + " >" + (out.empty() ? outPath : out) + " 2>" + errPath + " </dev/null";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + shellWord(kopelinBinary()) + " " + args + " >" +
+                                (out.empty() ? outPath : out) + " 2>" + errPath + " </dev/null";
     const int status = system(command.c_str());
     auto slurp = [](const char* path) {
         std::string text;
@@ -38,9 +40,11 @@ Ran run(const std::string& args, const std::string& out = "") {
 }
 
 TEST(CommandLine, VersionPrintsTheNameAndVersion) {
+    const std::string version = env("KOPELIN_VERSION");
+    ASSERT_NE(version, "") << "KOPELIN_VERSION names the version to expect: run the test through ctest";
     const Ran r = run("--version");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string("kopelin ") + getenv("KOPELIN_VERSION") + "\n");
+    EXPECT_EQ(r.out, "kopelin " + version + "\n");
     EXPECT_EQ(r.err, "");
 }
 

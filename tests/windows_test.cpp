@@ -64,7 +64,7 @@ std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 TEST(Windows, TheProgramCarriesItsIconAndVersion) {
     const char* exe = getenv("KOPELIN_WIN_EXE");
     ASSERT_TRUE(exe && access(exe, R_OK) == 0) << "no kopelin.exe at KOPELIN_WIN_EXE: scripts/windows.sh builds it";
-    const std::string resources = commandOutput(std::string("wrestool -l '") + exe + "'");
+    const std::string resources = commandOutput("wrestool -l " + shellWord(exe));
     printf("wrestool -l kopelin.exe:\n%s", resources.c_str());
     EXPECT_NE(resources.find("--type=14 --name='GLUT_ICON'"), std::string::npos) << "no icon group named GLUT_ICON";
     EXPECT_NE(resources.find("[type=version"), std::string::npos) << "no version information";
@@ -72,29 +72,27 @@ TEST(Windows, TheProgramCarriesItsIconAndVersion) {
     for (size_t at = resources.find("[type=icon "); at != std::string::npos; at = resources.find("[type=icon ", at + 1))
         icons++;
     EXPECT_EQ(icons, 4) << "icon images (16, 32, 48 and 256 pixels)";
-    const std::string version = commandOutput(std::string("wrestool -x --raw --type=16 '") + exe + "' | tr -d '\\0'");
+    const std::string version = commandOutput("wrestool -x --raw --type=16 " + shellWord(exe) + " | tr -d '\\0'");
     for (const char* text : {"ProductName", "Kopelin", "ProductVersion", "1.0", "MIT"})
         EXPECT_NE(version.find(text), std::string::npos) << "the version information lacks " << text;
 }
 
-// Runs `command` under wine after the launcher's words; the window it opens
-// is compared with the native program's.
+// Runs `command` (a Windows program) under wine, as runOnce runs the native one.
+Seen runUnderWine(const std::string& command) {
+    const TempDir dir("kopelin-wine");
+    const std::string launcher = dir.path() + "/launcher";
+    std::ofstream(launcher) << "wine\n";
+    const ScopedEnv program("KOPELIN_BINARY", command), under("KOPELIN_LAUNCHER", launcher);
+    return runOnce();
+}
+
+// Runs `command` under wine; the window it opens is compared with the
+// native program's.
 void expectLikeTheNativeProgram(const std::string& command, const char* what) {
-    const std::string native = kopelinBinary();
     Seen onLinux = runOnce();
     ASSERT_TRUE(onLinux.shown) << "the native program's window never appeared";
 
-    char launcher[] = "/tmp/kopelin-wine-XXXXXX";
-    int fd = mkstemp(launcher);
-    ASSERT_GE(fd, 0);
-    std::ofstream(launcher) << "wine\n";
-    close(fd);
-    setenv("KOPELIN_BINARY", command.c_str(), 1);
-    setenv("KOPELIN_LAUNCHER", launcher, 1);
-    Seen underWine = runOnce();
-    unlink(launcher);
-    setenv("KOPELIN_BINARY", native.c_str(), 1);
-    unsetenv("KOPELIN_LAUNCHER");
+    const Seen underWine = runUnderWine(command);
     ASSERT_TRUE(underWine.shown) << what << ": its window never appeared under wine";
 
     EXPECT_EQ(underWine.title, onLinux.title);
@@ -163,32 +161,45 @@ std::string listed(const std::map<std::string, std::string>& entries) {
 // The Start menu's entry, for all users or (as wine puts it) for this one:
 // its path, or "".
 std::string startMenuEntry(const std::string& prefix) {
-    return commandOutput("find '" + prefix +
-                         "/drive_c' -path '*/Start Menu/Programs/Kopelin.lnk' | head -n 1 | tr -d '\\n'");
+    return commandOutput("find " + shellWord(prefix + "/drive_c") +
+                         " -path '*/Start Menu/Programs/Kopelin.lnk' | head -n 1 | tr -d '\\n'");
 }
 
 // Builds the installer of `version` from what scripts/windows.sh built, at `path`.
 int buildInstaller(const std::string& version, const std::string& path) {
-    return system(("'" + env("KOPELIN_MSI_SCRIPT") + "' " + version + " '" + env("KOPELIN_WIN_STAGE") + "' '" +
-                   env("KOPELIN_WIN_ICON") + "' " + env("KOPELIN_DATE") + " '" + path + "'")
+    return system((shellWord(env("KOPELIN_MSI_SCRIPT")) + " " + shellWord(version) + " " +
+                   shellWord(env("KOPELIN_WIN_STAGE")) + " " + shellWord(env("KOPELIN_WIN_ICON")) + " " +
+                   shellWord(env("KOPELIN_DATE")) + " " + shellWord(path))
                       .c_str());
 }
 
 int msiexec(const std::string& args) { return system(("wine msiexec " + args + " >/dev/null 2>&1").c_str()) >> 8; }
 
+// One source gives one installer: built again, it is the same to the bit.
+TEST(Windows, TheInstallerBuiltAgainIsTheSameToTheBit) {
+    const std::string msi = env("KOPELIN_WIN_MSI");
+    ASSERT_EQ(access(msi.c_str(), R_OK), 0) << "no installer at " << msi << ": scripts/windows.sh builds it";
+    const TempDir dir("kopelin-msi");
+    const std::string again = dir.path() + "/again.msi";
+    ASSERT_EQ(buildInstaller(env("KOPELIN_VERSION"), again), 0);
+    EXPECT_EQ(system(("cmp " + shellWord(again) + " " + shellWord(msi)).c_str()), 0)
+        << "the installer built again differs from " << msi;
+}
+
 TEST(Windows, TheInstallerInstallsUpgradesAndRemovesKopelin) {
     const std::string msi = env("KOPELIN_WIN_MSI"), prefix = env("WINEPREFIX") + "-installer";
     ASSERT_EQ(access(msi.c_str(), R_OK), 0) << "no installer at " << msi << ": scripts/windows.sh builds it";
-    ASSERT_EQ(system(("rm -rf '" + prefix + "'").c_str()), 0);
-    setenv("WINEPREFIX", prefix.c_str(), 1);
+    ASSERT_EQ(system(("rm -rf " + shellWord(prefix)).c_str()), 0);
+    const ScopedEnv installerPrefix("WINEPREFIX", prefix);
     ASSERT_EQ(system("wineboot --init >/dev/null 2>&1"), 0) << "wine cannot start (wineboot failed)";
     const std::string folder = prefix + "/drive_c/Program Files/Kopelin";
 
     // A silent install, as a deployment tool runs it.
-    ASSERT_EQ(msiexec("/i '" + msi + "' /qn"), 0) << "msiexec /i " << msi << " /qn";
+    ASSERT_EQ(msiexec("/i " + shellWord(msi) + " /qn"), 0) << "msiexec /i " << msi << " /qn";
     for (const char* file : {"kopelin.exe", "LICENSE", "README.txt"})
         EXPECT_EQ(access((folder + "/" + file).c_str(), R_OK), 0) << file << " is not in Program Files\\Kopelin";
-    EXPECT_EQ(system(("cmp -s '" + folder + "/kopelin.exe' '" + env("KOPELIN_WIN_EXE") + "'").c_str()), 0)
+    EXPECT_EQ(
+        system(("cmp -s " + shellWord(folder + "/kopelin.exe") + " " + shellWord(env("KOPELIN_WIN_EXE"))).c_str()), 0)
         << "the installed kopelin.exe is not the one built";
     std::map<std::string, std::string> entries = installedKopelins();
     EXPECT_EQ(entries.size(), 1u) << "uninstall entries: " << listed(entries);
@@ -196,44 +207,43 @@ TEST(Windows, TheInstallerInstallsUpgradesAndRemovesKopelin) {
     const std::string shortcut = startMenuEntry(prefix);
     ASSERT_NE(shortcut, "") << "no Start menu entry Kopelin.lnk";
     // The shortcut's target, as Explorer reads it from the link: wine's
-    // start returns at once for a link, so the test starts that target.
+    // start returns at once for a link, so the test starts that target. It
+    // is the very program compared with the native one above (cmp): here it
+    // need only start, show its window and end.
     const std::string target = "C:\\Program Files\\Kopelin\\kopelin.exe";
-    EXPECT_NE(commandOutput("strings '" + shortcut + "'").find(target), std::string::npos)
+    EXPECT_NE(commandOutput("strings " + shellWord(shortcut)).find(target), std::string::npos)
         << shortcut << " does not point at " << target;
-    expectLikeTheNativeProgram(target, "the installed kopelin.exe");
+    const Seen installed = runUnderWine(target);
+    EXPECT_TRUE(installed.shown) << "the installed kopelin.exe showed no window";
+    EXPECT_EQ(installed.title, "OpenGL - Kopelin v1.0") << "the installed kopelin.exe's window";
+    EXPECT_EQ(installed.status, 0) << "q in the installed kopelin.exe";
 
     // A newer version replaces it in place; an older one refuses to go over it.
-    char dir[] = "/tmp/kopelin-msi-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string newer = std::string(dir) + "/kopelin-99.1-win64.msi", log = std::string(dir) + "/older.log";
+    const TempDir dir("kopelin-msi");
+    const std::string newer = dir.path() + "/kopelin-99.1-win64.msi", log = dir.path() + "/older.log";
     ASSERT_EQ(buildInstaller("99.1", newer), 0) << "cannot build an installer of version 99.1";
-    // One source gives one installer: built again here, it is the same to the bit.
-    const std::string again = std::string(dir) + "/again.msi";
-    EXPECT_EQ(buildInstaller(env("KOPELIN_VERSION"), again), 0);
-    EXPECT_EQ(system(("cmp '" + again + "' '" + msi + "'").c_str()), 0)
-        << "the installer built again differs from " << msi;
-    ASSERT_EQ(msiexec("/i '" + newer + "' /qn"), 0) << "the upgrade to 99.1";
+    ASSERT_EQ(msiexec("/i " + shellWord(newer) + " /qn"), 0) << "the upgrade to 99.1";
     entries = installedKopelins();
     EXPECT_EQ(entries.size(), 1u) << "after the upgrade, uninstall entries: " << listed(entries);
     EXPECT_EQ(entries.empty() ? "" : entries.begin()->second, "99.1 by The Kopelin developers");
-    EXPECT_NE(msiexec("/i '" + msi + "' /qn /l*v '" + log + "'"), 0) << "the older version went over the newer";
+    EXPECT_NE(msiexec("/i " + shellWord(msi) + " /qn /l*v " + shellWord(log)), 0)
+        << "the older version went over the newer";
     // Wine's msiexec logs no message under /qn; it shows that the launch
     // condition refused, and the package carries the message Windows shows.
-    EXPECT_NE(commandOutput("cat '" + log + "'").find("LaunchConditions. Return value 0"), std::string::npos)
+    EXPECT_NE(commandOutput("cat " + shellWord(log)).find("LaunchConditions. Return value 0"), std::string::npos)
         << "the older installer was not refused by its launch condition: " << log;
-    EXPECT_NE(commandOutput("msiinfo export '" + msi + "' LaunchCondition")
+    EXPECT_NE(commandOutput("msiinfo export " + shellWord(msi) + " LaunchCondition")
                   .find("NOT WIX_DOWNGRADE_DETECTED\tA newer version of Kopelin is already installed."),
               std::string::npos)
         << "the installer carries no message for a downgrade";
     EXPECT_EQ(installedKopelins(), entries) << "the refused install changed the installed programs";
 
     // A silent uninstall leaves nothing behind.
-    EXPECT_EQ(msiexec("/x '" + newer + "' /qn"), 0) << "msiexec /x ... /qn";
-    EXPECT_EQ(commandOutput("find '" + folder + "' 2>/dev/null"), "") << "left in Program Files\\Kopelin";
+    EXPECT_EQ(msiexec("/x " + shellWord(newer) + " /qn"), 0) << "msiexec /x ... /qn";
+    EXPECT_EQ(commandOutput("find " + shellWord(folder) + " 2>/dev/null"), "") << "left in Program Files\\Kopelin";
     EXPECT_EQ(startMenuEntry(prefix), "") << "the Start menu entry is left";
     EXPECT_EQ(listed(installedKopelins()), "none") << "uninstall entries left";
-    if (system(("rm -rf '" + std::string(dir) + "'; wineserver -k").c_str()) != 0)
-        printf("could not clean up %s\n", dir);
+    if (system("wineserver -k") != 0) printf("the installer's wine server was gone already\n");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -43,6 +44,16 @@ ScopedEnv::~ScopedEnv() {
         setenv(name_.c_str(), before_.c_str(), 1);
     else
         unsetenv(name_.c_str());
+}
+
+TempDir::TempDir(const char* prefix) {
+    std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 Child::Child(const std::vector<std::string>& argv) : pid_(fork()) {
@@ -483,6 +494,12 @@ std::string windowClass(Display* dpy, Window w) {
     XFree(hint.res_name);
     XFree(hint.res_class);
     return name;
+}
+
+std::string shellWord(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 std::string commandOutput(const std::string& command) {

@@ -109,6 +109,19 @@ class ScopedEnv {
     bool had_;
 };
 
+// A fresh folder under /tmp, removed with all it holds when this goes.
+class TempDir {
+   public:
+    explicit TempDir(const char* prefix);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+   private:
+    std::string path_;
+};
+
 // A connection to the test X server on which a window that vanishes under
 // a request (a program that quit) is the test's to notice, not the end of
 // the test program; nullptr where there is no server.
@@ -161,5 +174,7 @@ class RootEvents {
 // A window's class as "instance.Class", or "" where it has none.
 std::string windowClass(Display* dpy, Window w);
 
+// `word` quoted for the shell, whatever it holds: 'it'\''s' for it's.
+std::string shellWord(const std::string& word);
 // What a shell command prints on its standard output.
 std::string commandOutput(const std::string& command);
