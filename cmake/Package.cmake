@@ -48,11 +48,9 @@ add_custom_target(compressed_docs ALL DEPENDS ${_gen}/kopelin.1.gz ${_gen}/chang
 
 # Directories as Debian and every other system wants them, whatever the
 # umask of whoever builds or installs; files and programs get theirs from
-# install() itself.
-set(KOPELIN_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
-    WORLD_EXECUTE)
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${KOPELIN_DIRECTORY_PERMISSIONS})
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${KOPELIN_DIRECTORY_PERMISSIONS})
+# install() itself. The install script that CPack runs carries this too.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
 
 set(_doc ${CMAKE_INSTALL_DATADIR}/doc/kopelin)
 install(TARGETS kopelin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # What a user installs, judged by Debian's own tools: the staging install,
 # then the .deb built twice from copies of the source, by builders that
-# differ in umask (022 and a Debian login's 002), place, time, locale and
-# time zone, which must come out the same to the bit, and pass lintian,
-# hardening-check, appstreamcli, mandoc and desktop-file-validate.
+# differ in umask (022 and a Debian login's 002), place, time, time zone and,
+# where another is generated, locale, which must come out the same to the
+# bit, and pass lintian, hardening-check, appstreamcli, mandoc and
+# desktop-file-validate.
 # Usage: install_test.sh SOURCE_DIR BUILD_DIR [CMAKE_ARGS...]
 set -u
 src=$1 build=$2
@@ -41,7 +42,8 @@ for size in 16 32 48 256; do
     esac
 done
 
-# ---- two packages from the same sources, by builders that differ in umask, place, time, locale and time zone
+# ---- two packages from the same sources, by builders that differ in umask, place, time and what else this
+# machine can vary: a locale other than C where one is generated, a time zone given as a rule (no zone files needed)
 # Copies the sources to DIR: those that git knows (or would) in a clone, the
 # tree but its build folders in an unpacked source tarball.
 copy_sources() {
@@ -68,16 +70,23 @@ package() {
     )
 }
 cmake_args=("$@")
-first=$(package "$work/one" 022 LC_ALL=C.UTF-8 TZ=UTC) || fail "the first package could not be built"
+other_locale=$(locale -a 2>/dev/null | grep -v -i -E '^(C|POSIX)([.].*)?$' | head -n 1)
+first=$(package "$work/one" 022 LC_ALL=C.UTF-8 TZ=UTC0) || fail "the first package could not be built"
 sleep 1
-second=$(package "$work/two with a space" 002 LC_ALL=fr_FR.UTF-8 TZ=Pacific/Auckland) ||
+second=$(package "$work/two with a space" 002 LC_ALL="${other_locale:-C.UTF-8}" TZ=NZST-12NZDT,M9.5.0,M4.1.0/3) ||
     fail "the second package could not be built"
+echo "the two builds differ in umask (022, 002), folder, time (a second apart), time zone (UTC, New Zealand's)" \
+    "and ${other_locale:+locale (C.UTF-8, $other_locale)}${other_locale:-not in locale (no other is generated here)}"
 [ -n "$first" ] && [ -n "$second" ] && cmp -s "$first" "$second" ||
     fail "two packages from one source differ: $(sha256sum "$first" "$second")"
 members=$(ar tv "$second" | cut -c1-9 | sort -u)
 [ "$members" = "rw-r--r--" ] || fail "the package's own members have the modes: $members"
-dirs=$(dpkg-deb -c "$second" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"')
-[ -z "$dirs" ] || fail "the package's directories are not all 0755: $dirs"
+# The deb target packs under umask 022; a plain cpack under the builder's
+# umask 002 shows whether the directories' modes hold by themselves.
+plain=$(cd "$work/two with a space/build" && umask 002 && cpack -G DEB -B "$work/plain" >/dev/null && ls "$work/plain"/kopelin_*.deb) ||
+    fail "cpack -G DEB under umask 002 failed"
+dirs=$(dpkg-deb -c "$plain" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"')
+[ -z "$dirs" ] || fail "packed under umask 002, the package's directories are not all 0755: $dirs"
 
 # ---- the judges (require.sh has seen that each is there): one that fails to run fails the check
 # The judges see the package built under umask 002.
