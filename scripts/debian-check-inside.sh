@@ -3,6 +3,9 @@
 # scripts/debian-check.sh's run inside the minimal root, as root: the
 # project is at /src, read-only. See there.
 set -euo pipefail
+# Root's part (the user, the clone offered) as a Debian system's root does
+# it, whatever umask the host's root has (077 on a hardened host).
+umask 022
 user=newcomer
 useradd --create-home --shell /bin/bash "$user"
 # A login's umask as Debian gives it to a user with a group of their own
@@ -16,6 +19,14 @@ git config --global --add safe.directory /src
 git clone -q --bare /src /srv/kopelin.git
 as_user "git config --global --add safe.directory /srv/kopelin.git && git clone -q /srv/kopelin.git kopelin"
 echo "A fresh clone at $(as_user "git -C kopelin log -1 --format=%h") on $(. /etc/os-release && echo "$PRETTY_NAME")"
+# The verdict is a login's with a group of its own, whose umask Debian
+# makes 002: where this root's login gives another, the run would test that.
+mask=$(as_user umask)
+echo "$user's umask: $mask"
+if [ "$mask" != 0002 ]; then
+    echo "the login's umask is $mask, not 0002: pam_umask's usergroups did not take effect"
+    exit 1
+fi
 
 # What the newcomer reads: the packages to install, and the command for them.
 status=0
@@ -31,4 +42,4 @@ DEBIAN_FRONTEND=noninteractive apt-get update -qq
 # shellcheck disable=SC2086
 DEBIAN_FRONTEND=noninteractive ${install/apt-get install/apt-get install -y -qq} >/dev/null
 
-as_user "cd kopelin && echo \"$user's umask: \$(umask)\" && CI='${CI:-}' scripts/test.sh"
+as_user "cd kopelin && CI='${CI:-}' scripts/test.sh"

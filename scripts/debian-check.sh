@@ -49,8 +49,11 @@ cp -a "$pristine/." "$work/"
 cp /etc/resolv.conf "$work/etc/resolv.conf"
 # The archives of testing and unstable on some mirrors carry Release files
 # past their Valid-Until date; this throwaway root takes them as they are.
-case $release in
-trixie | bookworm | bullseye) ;;
+# Debian's released versions keep theirs: add the next one here when it is
+# released (forky, Debian 14).
+STABLE_RELEASES="bullseye bookworm trixie"
+case " $STABLE_RELEASES " in
+*" $release "*) ;;
 *) echo 'Acquire::Check-Valid-Until "false";' >"$work/etc/apt/apt.conf.d/99kopelin-check" ;;
 esac
 mkdir -p "$work/src"
