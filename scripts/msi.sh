@@ -10,6 +10,9 @@
 set -euo pipefail
 [ $# -eq 5 ] || { echo "usage: scripts/msi.sh VERSION STAGE ICON DATE OUTPUT" >&2; exit 2; }
 version=$1 stage=$2 icon=$3 date=$4 output=$5
+# Without its date the package would be stamped with today's, and differ from day to day.
+[[ $date =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] && date -d "$date" >/dev/null 2>&1 ||
+    { echo "msi.sh: \"$date\" is not a release date (YYYY-MM-DD)" >&2; exit 2; }
 wxs=$(cd "$(dirname "$0")/.." && pwd)/data/kopelin.wxs
 
 # A name-based code in the form of a GUID.

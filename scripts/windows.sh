@@ -90,7 +90,7 @@ Kopelin is free software under the MIT licence: see LICENSE.
 TEXT
 (cd "$out/zip" && cmake -E tar cf "$out/kopelin-$version-win64.zip" --format=zip "kopelin-$version-win64")
 echo "built $out/kopelin-$version-win64.zip"
-date=$(sed -n 's/^set(KOPELIN_DATE \([0-9-]*\))$/\1/p' CMakeLists.txt)
+date=$(sed -n 's/^KOPELIN_DATE:INTERNAL=//p' "$out/kopelin/CMakeCache.txt")
 scripts/msi.sh "$version" "$stage" "$out/kopelin/kopelin.ico" "$date" "$out/kopelin-$version-win64.msi" ||
     fail "the installer did not build"
 echo "built $out/kopelin-$version-win64.msi"
