@@ -306,10 +306,10 @@ TEST_F(Story, TheMenuChoosesKindsSmoothingAndFill) {
     };
     ASSERT_TRUE(app.waitFor([&] { return near(app, 275, 525, RED, 0); })) << "the diagonal Line was not drawn";
     const std::vector<Rgb> smoothed = alongTheLine();
-    chooseFromMenu(app, SMOOTH, 1, 450, 100);  // Disable
+    chooseFromMenu(app, SMOOTH, 1, {450, 100});  // Disable
     EXPECT_TRUE(app.waitFor([&] { return alongTheLine() != smoothed; }))
         << "switching smoothing off left the diagonal Line's pixels as they were";
-    chooseFromMenu(app, SMOOTH, 0, 450, 100);  // Enable
+    chooseFromMenu(app, SMOOTH, 0, {450, 100});  // Enable
     EXPECT_TRUE(app.waitFor([&] { return alongTheLine() == smoothed; }))
         << "switching smoothing on again did not restore the Line";
 
@@ -390,14 +390,16 @@ TEST_F(Story, EveryMenuShowsItsEntriesTheFirstTimeItOpens) {
     };
     std::vector<Window> open;
     for (const auto& m : menus) {
+        const At entry = menuEntry(MENUAT, m.entry);
         if (m.entry < 0)
-            app.click(3, 400, 200);
+            app.click(3, MENUAT.x, MENUAT.y);
         else
-            app.moveTo(420, 212 + 25 * m.entry);
+            app.moveTo(entry.x, entry.y);
         EXPECT_EQ(firstPictures(app, open, m.labelled), "") << m.menu << " at its first opening";
         open = unmanagedWindows(app.display());
     }
-    app.moveTo(420, 212 + 25 * BLANK);
+    const At blank = menuEntry(MENUAT, BLANK);
+    app.moveTo(blank.x, blank.y);
     app.press(3);
     app.release(3);
     EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).empty(); })) << "the menu did not close";
@@ -408,7 +410,7 @@ TEST_F(Story, QuitInTheMiddleOfADrag) {
     app.moveTo(200, 200);
     app.press(1);
     app.moveTo(300, 300);
-    chooseFromMenu(app, QUIT, -1, 300, 300);
+    chooseFromMenu(app, QUIT, -1, {300, 300});
     EXPECT_EQ(app.waitExit(), 0);
 }
 

@@ -91,10 +91,11 @@ TEST(Shell, TheDesktopKnowsTheWindowFromItsFirstSightManagesItOnceAndClosesIt) {
         << "the Line dragged through XTest; at (450, 100): " << describe(app.pixel(450, 100));
     EXPECT_EQ(app.pixel(450, 97), WHITE) << "the Line is not where the pointer went";
     const std::vector<Window> before = unmanagedWindows(app.display());
-    app.click(3, 400, 200);
+    app.click(3, MENUAT.x, MENUAT.y);
     EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).size() > before.size(); }))
         << "no menu opened on the right button";
-    app.moveTo(420, 200 + 12 + 25 * MENUUNDO);
+    const At undo = menuEntry(MENUAT, MENUUNDO);
+    app.moveTo(undo.x, undo.y);
     app.settle(100);
     app.press(3);
     app.release(3);

@@ -60,10 +60,11 @@ TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
 
     // The right button opens the menu, a window of its own; its Undo takes the Line.
     const std::vector<Window> before = unmanagedWindows(app.display());
-    app.click(3, 400, 200);
+    app.click(3, MENUAT.x, MENUAT.y);
     EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).size() > before.size(); }))
         << "no menu opened on the right button";
-    app.moveTo(420, 200 + 12 + 25 * MENUUNDO);
+    const At undo = menuEntry(MENUAT, MENUUNDO);
+    app.moveTo(undo.x, undo.y);
     app.settle(100);
     app.press(3);
     app.release(3);

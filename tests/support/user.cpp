@@ -32,29 +32,33 @@ bool drawMarker(XSession& app, At from, At to, Rgb colour) {
     return app.waitFor([&] { return app.pixel(x, y) == colour; }, 3000, "the marker Line");
 }
 
-// A right click opens the menu with its corner at the pointer, entries 25
-// pixels apart; a submenu opens beside its entry, level with it. A right
-// click on an entry chooses it.
-void chooseFromMenu(XSession& app, int entry, int subentry, int atX, int atY) {
+At menuEntry(At at, int entry, int subentry) {
+    const At own = {at.x + 20, at.y + 12 + 25 * entry};
+    return subentry < 0 ? own : At{at.x + 125, own.y + 25 * subentry};
+}
+
+// A right click on an entry chooses it.
+void chooseFromMenu(XSession& app, int entry, int subentry, At at) {
     // Each level of the menu is a window of its own: wait for it to show
     // before the pointer goes on, or the motion lands on the window below.
-    auto waitForChange = [&](int x, int y) {
-        Rgb before = app.screenPixel(x, y);
-        return [&app, x, y, before] {
-            app.waitFor([&] { return app.screenPixel(x, y) != before; }, 3000, "a level of the menu to open");
+    auto waitForChange = [&](At p) {
+        Rgb before = app.screenPixel(p.x, p.y);
+        return [&app, p, before] {
+            app.waitFor([&] { return app.screenPixel(p.x, p.y) != before; }, 3000, "a level of the menu to open");
         };
     };
-    auto mainShown = waitForChange(atX + 20, atY + 12);
-    app.click(3, atX, atY);
+    auto mainShown = waitForChange(menuEntry(at, 0));
+    app.click(3, at.x, at.y);
     mainShown();
-    int y = atY + 12 + 25 * entry;
-    auto subShown = waitForChange(atX + 125, y + 25);  // its first entry is lit, as white as the canvas
-    app.moveTo(atX + 20, y);
+    const At own = menuEntry(at, entry);
+    auto subShown = waitForChange(menuEntry(at, entry, 1));  // its first entry is lit, as white as the canvas
+    app.moveTo(own.x, own.y);
     if (subentry >= 0) {
         subShown();
-        app.moveTo(atX + 120, y);
+        app.moveTo(menuEntry(at, entry, 0).x - 5, own.y);
         app.settle(100);
-        app.moveTo(atX + 125, y + 25 * subentry);
+        const At sub = menuEntry(at, entry, subentry);
+        app.moveTo(sub.x, sub.y);
     }
     app.settle(100);
     app.press(3);

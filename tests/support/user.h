@@ -29,5 +29,11 @@ void chooseStyle(XSession& app, int kind, int colour, int width, int pattern, bo
 bool drawMarker(XSession& app, At from, At to, Rgb colour);
 
 enum MainEntry { SHAPES, SMOOTH, FILLOUTLINE, MENUUNDO, BLANK, QUIT };
+// Where a menu opened by a right click at `at` shows an entry of its own
+// (subentry -1), or an entry of the submenu that entry opens: its corner is
+// at the pointer, its entries are 25 pixels apart, and a submenu opens
+// beside its entry, level with it, 120 pixels to the right.
+At menuEntry(At at, int entry, int subentry = -1);
+constexpr At MENUAT{400, 200};  // where the stories open the menu
 // Opens the menu at (atX, atY) and chooses an entry, or an entry of its submenu.
-void chooseFromMenu(XSession& app, int entry, int subentry = -1, int atX = 400, int atY = 200);
+void chooseFromMenu(XSession& app, int entry, int subentry = -1, At at = MENUAT);
