@@ -157,9 +157,12 @@ cmake -S "$scratch" -B "$build" -DKOPELIN_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
-# The tests, fastest first; PROGRAM@WM runs under that window manager (tests/xwm.sh).
-TESTS="command_line_test canvas_test render_test unseeded_test panel_test menu_test desktop_test event_stream_test
-e2e_test wm_test@openbox wm_test@xfwm4"
+# The tests, fastest first; PROGRAM@DESKTOP runs under that desktop: a
+# window manager (tests/xwm.sh), sway, GNOME Shell or KWin. The desktops'
+# stories come before the stand-in window manager's test, so that they judge
+# the window's naming.
+TESTS="command_line_test canvas_test render_test unseeded_test panel_test menu_test shell_test@gnome shell_test@kwin
+wm_test@xfwm4 desktop_test event_stream_test e2e_test wm_test@openbox wayland_test@sway"
 
 # Replaces the one place FROM stands in FILE with TO; fails if it does not stand there once.
 apply() {
@@ -178,7 +181,10 @@ judge() {
     local t program wrapper status case skipped=()
     for t in $TESTS; do
         program=${t%@*} wrapper=()
-        [ "$t" = "$program" ] || wrapper=("$scratch/tests/xwm.sh" "${t#*@}")
+        case ${t#"$program"} in
+        @openbox | @xfwm4) wrapper=("$scratch/tests/xwm.sh" "${t#*@}") ;;
+        @?*) wrapper=("$scratch/tests/${t#*@}.sh") ;;
+        esac
         status=0
         (cd "$build/tests" && KOPELIN_BINARY="$build/kopelin" KOPELIN_UNHOOKED_BINARY="$build/tests/kopelin_unhooked" \
             KOPELIN_EVENTS=300000 KOPELIN_ICON_DIR="$scratch/data/icons" \
