@@ -48,27 +48,7 @@ TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
     EXPECT_EQ(app.pixel(50, 530), PANELBLUE) << "the panel below its cells";
     EXPECT_EQ(app.pixel(12, 103), RED) << "the panel's first colour swatch";
 
-    // Xwayland 24.1 (Debian 13's successor), built with libei, drops the
-    // first button press and release that XTest hands it in a session; a
-    // person's buttons come through the compositor's seat instead. A click
-    // below the panel's cells, which chooses nothing, takes that loss.
-    app.click(2, 50, 530);
-    app.drag(300, 100, 600, 100);
-    EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == RED; }))
-        << "the Line dragged through XTest; at (450, 100): " << describe(app.pixel(450, 100));
-    EXPECT_EQ(app.pixel(450, 97), WHITE) << "the Line is not where the pointer went";
-
-    // The right button opens the menu, a window of its own; its Undo takes the Line.
-    const std::vector<Window> before = unmanagedWindows(app.display());
-    app.click(3, MENUAT.x, MENUAT.y);
-    EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).size() > before.size(); }))
-        << "no menu opened on the right button";
-    const At undo = menuEntry(MENUAT, MENUUNDO);
-    app.moveTo(undo.x, undo.y);
-    app.settle(100);
-    app.press(3);
-    app.release(3);
-    EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == WHITE; })) << "the menu's Undo";
+    dragAndUndoThroughXwayland(app);
 
     app.type("q");
     EXPECT_EQ(app.waitExit(), 0) << "q";

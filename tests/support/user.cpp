@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: MIT
+// GoogleTest before Xlib, whose macros would take its names.
+#include <gtest/gtest.h>
+
+#include "expected.h"
 #include "user.h"
 
 At colourCell(int index) { return {23 * ((index - 1) % 4) + 12, 103 + 23 * ((index - 1) / 4)}; }
@@ -64,4 +68,27 @@ void chooseFromMenu(XSession& app, int entry, int subentry, At at) {
     app.press(3);
     app.release(3);
     app.settle();
+}
+
+void dragAndUndoThroughXwayland(XSession& app) {
+    // Xwayland 24.1 (Debian 13), built with libei, drops the first button
+    // press and release that XTest hands it in a session; a person's buttons
+    // come through the compositor's seat instead. A click below the panel's
+    // cells, which chooses nothing, takes that loss.
+    app.click(2, 50, 530);
+    app.drag(300, 100, 600, 100);
+    EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == RED; }))
+        << "the Line dragged through XTest; at (450, 100): " << describe(app.pixel(450, 100));
+    EXPECT_EQ(app.pixel(450, 97), WHITE) << "the Line is not where the pointer went";
+    // The menu is a window of its own.
+    const std::vector<Window> before = unmanagedWindows(app.display());
+    app.click(3, MENUAT.x, MENUAT.y);
+    EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).size() > before.size(); }))
+        << "no menu opened on the right button";
+    const At undo = menuEntry(MENUAT, MENUUNDO);
+    app.moveTo(undo.x, undo.y);
+    app.settle(100);
+    app.press(3);
+    app.release(3);
+    EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == WHITE; })) << "the menu's Undo";
 }

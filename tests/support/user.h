@@ -37,3 +37,8 @@ At menuEntry(At at, int entry, int subentry = -1);
 constexpr At MENUAT{400, 200};  // where the stories open the menu
 // Opens the menu at (atX, atY) and chooses an entry, or an entry of its submenu.
 void chooseFromMenu(XSession& app, int entry, int subentry = -1, At at = MENUAT);
+
+// On a Wayland desktop's Xwayland: a Line dragged across the canvas must
+// show where the pointer went, and the right button's menu must open and
+// take it away with its Undo. What is wrong fails the running test.
+void dragAndUndoThroughXwayland(XSession& app);
