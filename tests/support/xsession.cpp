@@ -77,18 +77,21 @@ std::string kopelinBinary() {
     return path ? path : "kopelin";
 }
 
+// The windows below `w` titled `title`, the innermost where one holds
+// another: a frame that carries its client's title (GNOME 44 and later draw
+// X11 frames as windows of a client of their own) is not the program's.
 static void collectTitled(Display* dpy, Window w, const char* title, std::vector<Window>* found) {
-    char* name = nullptr;
-    if (XFetchName(dpy, w, &name) && name) {
-        bool match = std::string(name) == title;
-        XFree(name);
-        if (match) found->push_back(w);
-    }
+    const size_t before = found->size();
     Window root, parent, *children = nullptr;
     unsigned n = 0;
     if (XQueryTree(dpy, w, &root, &parent, &children, &n)) {
         for (unsigned i = 0; i < n; i++) collectTitled(dpy, children[i], title, found);
         if (children) XFree(children);
+    }
+    char* name = nullptr;
+    if (found->size() == before && XFetchName(dpy, w, &name) && name) {
+        if (std::string(name) == title) found->push_back(w);
+        XFree(name);
     }
 }
 

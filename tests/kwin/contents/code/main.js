@@ -10,7 +10,7 @@ function ownIcon(window) {
 var added = workspace.windowAdded || workspace.clientAdded;
 var removed = workspace.windowRemoved || workspace.clientRemoved;
 added.connect(function (window) {
-    print("kopelin-watch: added class=" + window.resourceClass + " icon=" + ownIcon(window) + " title=" + window.caption);
+    print("kopelin-watch: added class=" + String(window.resourceClass).toLowerCase() + " icon=" + ownIcon(window) + " title=" + window.caption);
 });
 removed.connect(function (window) {
     print("kopelin-watch: removed title=" + window.caption);
