@@ -26,8 +26,7 @@ PY
 ../tests/xserver.sh start tests/xserver.state
 failed=0
 while read -r name command; do
-    program=$(eval "set -- $command"; for w; do [[ $w == */tests/*_test ]] && echo "$w"; done | tail -n 1)
-    for test in $("$program" --gtest_list_tests | awk '/^[^ ]/{suite=$1} /^  /{print suite $1}'); do
+    for test in $(eval "$command --gtest_list_tests" | awk '/^[^ ]/{suite=$1} /^  /{print suite $1}'); do
         if eval "$command --gtest_filter=$test" >alone.log 2>&1; then
             echo "passed alone: $name $test"
         else
