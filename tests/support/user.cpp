@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// GoogleTest before Xlib, whose macros would take its names.
 #include <gtest/gtest.h>
+// After GoogleTest, whose names Xlib's macros would take.
+#include <algorithm>
 
 #include "expected.h"
 #include "user.h"
@@ -80,14 +81,21 @@ void dragAndUndoThroughXwayland(XSession& app) {
     EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == RED; }))
         << "the Line dragged through XTest; at (450, 100): " << describe(app.pixel(450, 100));
     EXPECT_EQ(app.pixel(450, 97), WHITE) << "the Line is not where the pointer went";
-    // The menu is a window of its own.
+    // The menu is a window of its own; Xwayland shows no root window to read
+    // it from. Undo is chosen once the menu has lit it under the pointer.
     const std::vector<Window> before = unmanagedWindows(app.display());
     app.click(3, MENUAT.x, MENUAT.y);
-    EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).size() > before.size(); }))
-        << "no menu opened on the right button";
-    const At undo = menuEntry(MENUAT, MENUUNDO);
+    Window menu = 0;
+    EXPECT_TRUE(app.waitFor([&] {
+        for (Window w : unmanagedWindows(app.display()))
+            if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
+        return menu != 0;
+    })) << "no menu opened on the right button";
+    const At undo = menuEntry(MENUAT, MENUUNDO), inMenu = {4, undo.y - MENUAT.y};  // beside its label
+    const Rgb unlit = windowPixel(app.display(), menu, inMenu.x, inMenu.y);
     app.moveTo(undo.x, undo.y);
-    app.settle(100);
+    app.waitFor([&] { return windowPixel(app.display(), menu, inMenu.x, inMenu.y) != unlit; }, 3000,
+                "the menu to light Undo");
     app.press(3);
     app.release(3);
     EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == WHITE; })) << "the menu's Undo";
