@@ -24,7 +24,7 @@ echo "A fresh clone at $(as_user "git -C kopelin log -1 --format=%h") on $(. /et
 mask=$(as_user umask)
 echo "$user's umask: $mask"
 if [ "$mask" != 0002 ]; then
-    echo "the login's umask is $mask, not 0002: pam_umask's usergroups did not take effect"
+    echo "the login's umask is $mask, not 0002 as a Debian login with a group of its own has: the run would test another"
     exit 1
 fi
 
