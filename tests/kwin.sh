@@ -21,7 +21,9 @@ export HOME=$run XDG_RUNTIME_DIR=$run XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=
 export KOPELIN_SHELL_LOG=$run/kwin.log QT_LOGGING_RULES="kwin_scripting.debug=true"
 mkdir -p "$XDG_DATA_HOME/kwin/scripts" "$XDG_CONFIG_HOME"
 cp -r "$here/kwin" "$XDG_DATA_HOME/kwin/scripts/kopelinwatch"
-printf '[Plugins]\nkopelinwatchEnabled=true\n' >"$XDG_CONFIG_HOME/kwinrc"
+# The script on; and XTest through Xwayland let in without asking a person
+# first (KWin 6.1 and later ask, as for any program that would drive input).
+printf '[Plugins]\nkopelinwatchEnabled=true\n\n[Xwayland]\nXwaylandEisNoPrompt=true\n' >"$XDG_CONFIG_HOME/kwinrc"
 cp "$(command -v kwin_wayland)" "$run/kwin_wayland"
 
 # The session: CMD, once the script has started, with its output and status kept.
@@ -44,6 +46,8 @@ done
 dbus-run-session -- "$run/kwin_wayland" --virtual --xwayland --width 1280 --height 1024 "${options[@]}" \
     --exit-with-session "$run/session" >"$KOPELIN_SHELL_LOG" 2>&1
 cat "$run/session.log" 2>/dev/null
+echo "KWin's script said:"
+grep 'kopelin-' "$KOPELIN_SHELL_LOG"
 status=$(cat "$run/status" 2>/dev/null)
 if [ -z "$status" ]; then
     echo "KWin did not run the test:"
