@@ -294,6 +294,7 @@ int main(int argc, char** argv) {
     header();
     processes(program, minimal, "");
     openWindow(argv);
+    printf("\n");  // after the size line the window's first reshape printed
     handlers();
     fillStore();
     frames(true);
