@@ -33,12 +33,12 @@ SETTINGS
 
 # The shell asks the system bus for logins, policies and more; it starts
 # without them, but not without a bus.
-dbus-daemon --session --address="unix:path=$run/system-bus" --nofork --nopidfile >"$run/system-bus.log" 2>&1 &
+setsid dbus-daemon --session --address="unix:path=$run/system-bus" --nofork --nopidfile >"$run/system-bus.log" 2>&1 &
 bus=$!
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$run/system-bus
 # The shell offers a desktop entry only where its program is on the PATH.
 [ -z "${KOPELIN_BINARY:-}" ] || PATH=$(dirname "$KOPELIN_BINARY"):$PATH
-dbus-run-session -- gnome-shell --headless --wayland --virtual-monitor 1280x1024 >"$run/shell-output.log" 2>&1 &
+setsid dbus-run-session -- gnome-shell --headless --wayland --virtual-monitor 1280x1024 >"$run/shell-output.log" 2>&1 &
 session=$!
 # Ready once the extension says so and the shell's Xwayland takes clients.
 xwayland=""
@@ -59,8 +59,7 @@ else
     echo "GNOME Shell $version's Xwayland on $display"
     DISPLAY=$display XAUTHORITY=$auth KOPELIN_DESKTOP=gnome "$@" || status=$?
 fi
-pkill -P $session 2>/dev/null
-kill $session $bus 2>/dev/null
-wait $session $bus 2>/dev/null
+stop_group $session
+stop_group $bus
 rm -rf "$run"
 exit $status

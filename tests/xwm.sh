@@ -19,11 +19,13 @@ run=$(mktemp -d /tmp/kopelin-xwm-XXXXXX)
 state=$run/xserver
 "$here/xserver.sh" start "$state" || { rm -rf "$run"; exit 1; }
 XDG_CONFIG_HOME=$run/config XDG_CACHE_HOME=$run/cache "$here/xserver.sh" run "$state" bash -c '
-    wm=$1 log=$2
-    shift 2
+    wm=$1 log=$2 here=$3
+    shift 3
+    . "$here/require.sh"
+    # In a process group of its own, with the helpers it starts (a bus, xfconfd).
     case $wm in
-    openbox) openbox --sm-disable >"$log" 2>&1 & ;;
-    xfwm4) dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$log" 2>&1 & ;;
+    openbox) setsid openbox --sm-disable >"$log" 2>&1 & ;;
+    xfwm4) setsid dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$log" 2>&1 & ;;
     esac
     pid=$!
     # A window manager names itself on the root window once it manages the screen.
@@ -34,15 +36,14 @@ XDG_CONFIG_HOME=$run/config XDG_CACHE_HOME=$run/cache "$here/xserver.sh" run "$s
     if ! xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; then
         echo "$wm did not start:"
         tail -n 20 "$log"
-        kill $pid
+        stop_group $pid
         exit 1
     fi
     echo "$wm manages the screen"
     "$@"
     status=$?
-    kill $pid
-    wait $pid 2>/dev/null
-    exit $status' xwm "$wm" "$run/wm.log" "$@"
+    stop_group $pid
+    exit $status' xwm "$wm" "$run/wm.log" "$here" "$@"
 status=$?
 "$here/xserver.sh" stop "$state"
 rm -rf "$run"
