@@ -4,7 +4,6 @@
 // standard output and its exit status.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 
@@ -363,8 +362,7 @@ std::string firstPictures(XSession& app, const std::vector<Window>& before, cons
     std::string wrong, shown = "no menu window opened";
     app.waitFor(
         [&] {
-            for (Window w : unmanagedWindows(app.display()))
-                if (!menu && std::find(before.begin(), before.end(), w) == before.end()) menu = w;
+            if (!menu) menu = newMenuWindow(app.display(), before);
             if (!menu) return false;
             shown = menuRows(app.display(), menu, labelled);
             // Before its first frame the window shows what was beneath it,

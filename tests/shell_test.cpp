@@ -11,7 +11,6 @@
 #include <X11/Xutil.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,19 +52,6 @@ std::string joined(const std::vector<std::string>& lines) {
     return all.empty() ? " none" : all;
 }
 
-// As a task bar or the window's own close button asks: _NET_CLOSE_WINDOW.
-void closeFromTheDesktop(Display* dpy, Window w) {
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = 2;  // from a pager or task bar
-    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(dpy, False);
-}
-
 TEST(Shell, TheDesktopKnowsTheWindowFromItsFirstSightManagesItOnceAndClosesIt) {
     const std::string name = env("KOPELIN_DESKTOP");
     const Desktop* desktop = nullptr;
@@ -94,7 +80,8 @@ TEST(Shell, TheDesktopKnowsTheWindowFromItsFirstSightManagesItOnceAndClosesIt) {
     app.geometry(&x, &y, &w, &h);
     seen = shellView();
     EXPECT_EQ(seen.size(), 1u) << name << "'s view of the window before it was closed:" << joined(seen);
-    closeFromTheDesktop(app.display(), app.window());
+    // As a task bar or the window's own close button asks; 2: from a task bar.
+    askWindowManager(app.display(), app.window(), "_NET_CLOSE_WINDOW", CurrentTime, 2);
     EXPECT_EQ(app.waitExit(), 0) << "closed from " << name;
     std::string output = "h: 640, w: 800";
     if (w != 800 || h != 640) output += "h: " + std::to_string(h) + ", w: " + std::to_string(w);

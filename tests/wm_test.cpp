@@ -108,14 +108,7 @@ void iconicAndRestored(const std::string& binary, bool namedIconic) {
         if (namedIconic) {
             EXPECT_EQ(windowClass(dpy, w), "kopelin.Kopelin") << "the iconic window's class";
         }
-        XEvent e = {};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = 2;
-        XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        XSync(dpy, False);
+        askWindowManager(dpy, w, "_NET_ACTIVE_WINDOW", 2, CurrentTime);  // as a task bar restores it
         Window shown = 0;
         for (int i = 0; i < 300 && !shown; i++) {
             shown = newProgramWindow(dpy, {});

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 // After GoogleTest, whose names Xlib's macros would take.
-#include <algorithm>
-
 #include "expected.h"
 #include "user.h"
 
@@ -86,11 +84,8 @@ void dragAndUndoThroughXwayland(XSession& app) {
     const std::vector<Window> before = unmanagedWindows(app.display());
     app.click(3, MENUAT.x, MENUAT.y);
     Window menu = 0;
-    EXPECT_TRUE(app.waitFor([&] {
-        for (Window w : unmanagedWindows(app.display()))
-            if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
-        return menu != 0;
-    })) << "no menu opened on the right button";
+    EXPECT_TRUE(app.waitFor([&] { return (menu = newMenuWindow(app.display(), before)) != 0; }))
+        << "no menu opened on the right button";
     const At undo = menuEntry(MENUAT, MENUUNDO), inMenu = {4, undo.y - MENUAT.y};  // beside its label
     const Rgb unlit = windowPixel(app.display(), menu, inMenu.x, inMenu.y);
     app.moveTo(undo.x, undo.y);

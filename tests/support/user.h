@@ -35,7 +35,7 @@ enum MainEntry { SHAPES, SMOOTH, FILLOUTLINE, MENUUNDO, BLANK, QUIT };
 // beside its entry, level with it, 120 pixels to the right.
 At menuEntry(At at, int entry, int subentry = -1);
 constexpr At MENUAT{400, 200};  // where the stories open the menu
-// Opens the menu at (atX, atY) and chooses an entry, or an entry of its submenu.
+// Opens the menu at `at` and chooses an entry, or an entry of its submenu.
 void chooseFromMenu(XSession& app, int entry, int subentry = -1, At at = MENUAT);
 
 // On a Wayland desktop's Xwayland: a Line dragged across the canvas must

@@ -371,6 +371,24 @@ std::vector<Window> unmanagedWindows(Display* dpy) {
     return found;
 }
 
+Window newMenuWindow(Display* dpy, const std::vector<Window>& before) {
+    for (Window w : unmanagedWindows(dpy))
+        if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+    return 0;
+}
+
+void askWindowManager(Display* dpy, Window w, const char* message, long first, long second) {
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy, message, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = first;
+    e.xclient.data.l[1] = second;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(dpy, False);
+}
+
 bool XSession::reaped() {
     int status = 0;
     if (status_ == -2 && waitpid(pid_, &status, WNOHANG) == pid_)

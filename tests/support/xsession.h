@@ -89,6 +89,11 @@ Rgb windowPixel(Display* dpy, Window w, int x, int y);
 std::vector<uint8_t> windowPixels(Display* dpy, Window w, int* width, int* height);
 // The viewable windows on the screen that no window manager manages: the program's menus.
 std::vector<Window> unmanagedWindows(Display* dpy);
+// One of those that is not among `before` (a menu just opened), or 0.
+Window newMenuWindow(Display* dpy, const std::vector<Window>& before);
+// Asks the window manager, as a task bar does, to act on `w`: an EWMH
+// client message (_NET_ACTIVE_WINDOW, _NET_CLOSE_WINDOW) with its first two values.
+void askWindowManager(Display* dpy, Window w, const char* message, long first, long second);
 
 // The built program, from the KOPELIN_BINARY environment variable.
 std::string kopelinBinary();
