@@ -25,6 +25,7 @@ window	src/canvas.cpp	initTransformation(0, 1, 0, 1);	initTransformation(0, 1, 1
 window	src/canvas.cpp	glViewport(0, 0, PANELWIDTH, height);	glViewport(0, 0, PANELWIDTH + 1, height);	panel viewport a column wide
 window	src/canvas.cpp	static bool haveCanvas() { return width > PANELWIDTH && height > 0; }	static bool haveCanvas() { return width >= PANELWIDTH && height > 0; }	canvas of width 0 mapped
 window	src/canvas.cpp	    if (height <= 0) return;  // nothing to see, and no valid projection	    if (height < 0) return;	panel projection at height 0
+window	src/canvas.cpp	        resized = false;¶        glutPostRedisplay();	        resized = false;	no second frame for a new size
 window	src/x11.cpp	    XSetClassHint(dpy, window, &hint);	    (void)hint;	no window class
 window	src/x11.cpp	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]));	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]) - 1);	icon property cut short
 window	src/x11.cpp	            nameWindow(dpy, window);¶            gNamedWindow = window;	            (void)0;	window named only after its first map

@@ -82,7 +82,17 @@ void startKopelin(int* argc, char** argv) {
 
 // ---------------------------------------------------------------- frame
 
+// Mesa's software renderers (llvmpipe, softpipe) look at a window's size
+// only in the first drawing after a buffer swap, or when a context is bound
+// to the window. freeglut binds the window's context again each time it
+// builds or draws a menu; when the window is resized after that and before
+// the next swap, the frame drawn for the new size goes to buffers of the old
+// one. The frame after it is right, so a frame drawn for a new size asks
+// for one more.
+static bool resized = false;
+
 void reshape(int w, int h) {
+    resized = true;
     height = h;
     width = w;
     glViewport(0, 0, w, h);
@@ -117,6 +127,10 @@ void drawFrame() {
 void display() {
     drawFrame();
     glutSwapBuffers();
+    if (resized) {
+        resized = false;
+        glutPostRedisplay();
+    }
 }
 
 // ---------------------------------------------------------------- input

@@ -404,6 +404,25 @@ TEST_F(Story, EveryMenuShowsItsEntriesTheFirstTimeItOpens) {
     EXPECT_EQ(quit(), 0);
 }
 
+// Grown, shrunk, covered, iconified: whatever a person does first, the
+// window shows what a redraw would show.
+TEST(FirstAction, EachLeavesTheWindowAsARedrawWould) { expectFirstActionsRedrawn(false); }
+
+// The first frame shows before the menus are built: a right press then
+// waits in the X server's queue until they are, and opens the menu.
+TEST(FirstAction, ARightPressAsTheFirstFrameShowsOpensTheMenu) {
+    XSession app({}, XSession::Output::File, 0);
+    ASSERT_TRUE(app.hasWindow());
+    app.click(3, MENUAT.x, MENUAT.y);
+    EXPECT_TRUE(app.waitFor([&] { return newMenuWindow(app.display(), {}) != 0; }))
+        << "a right press as the first frame showed opened no menu";
+    const At blank = menuEntry(MENUAT, BLANK);
+    app.click(3, blank.x, blank.y);
+    EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).empty(); })) << "the menu did not close";
+    app.type("q");
+    EXPECT_EQ(app.waitExit(), 0);
+}
+
 TEST_F(Story, QuitInTheMiddleOfADrag) {
     app.moveTo(200, 200);
     app.press(1);

@@ -88,4 +88,11 @@ TEST(Shell, TheDesktopKnowsTheWindowFromItsFirstSightManagesItOnceAndClosesIt) {
     EXPECT_EQ(app.output(), output) << "standard output";
 }
 
+// The desktop draws the window from a buffer of its own: no part of it is
+// drawn again when a menu closes.
+TEST(Shell, EachFirstActionLeavesTheWindowAsARedrawWould) {
+    expectFirstActionsRedrawn(
+        true, {"grown to 900 x 900", "shrunk to 700 x 500", "shrunk after a menu entry that changes nothing"});
+}
+
 }  // namespace

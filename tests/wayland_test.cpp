@@ -39,6 +39,7 @@ TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
             return w != 800 || h != 640;
         },
         3000, "sway to size the window");
+    EXPECT_EQ(unlikeARedraw(app), "") << "the window at the size sway gave it, against the same window redrawn";
     ASSERT_GT(h, 540) << "a screen too low for the probes below";
     EXPECT_TRUE(app.waitFor([&] { return app.pixel(w - 1, h - 1) == WHITE; }))
         << "the canvas's far corner at the tiled size shows " << describe(app.pixel(w - 1, h - 1));

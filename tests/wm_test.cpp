@@ -84,13 +84,6 @@ TEST(WindowManager, AWindowFramedOnceDrawsAtThePointerAndClosesFromItsFrame) {
     EXPECT_EQ(app.output(), "h: 640, w: 800") << "standard output";
 }
 
-// The window's state as the window manager keeps it in WM_STATE: 1 normal,
-// 3 iconic; 0 where it has none.
-unsigned long managedState(Display* dpy, Window w) {
-    const std::vector<unsigned long> state = cardinals(dpy, w, "WM_STATE");
-    return state.empty() ? 0 : state[0];
-}
-
 // `binary -iconic` opens iconified (named, if `namedIconic`); restored as a
 // task bar restores it, it stays shown with its first frame, named.
 void iconicAndRestored(const std::string& binary, bool namedIconic) {
@@ -123,6 +116,9 @@ void iconicAndRestored(const std::string& binary, bool namedIconic) {
 }
 
 TEST(WindowManager, AnIconicWindowOpensIconifiedAndComesBackNamedAndDrawn) { iconicAndRestored(kopelinBinary(), true); }
+
+// Maximised through the window manager too.
+TEST(WindowManager, EachFirstActionLeavesTheWindowAsARedrawWould) { expectFirstActionsRedrawn(true); }
 
 // Where freeglut's map does not reach the program, it names the window once
 // freeglut shows it (on its restoring) and maps it again, in the state the

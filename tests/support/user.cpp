@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 // After GoogleTest, whose names Xlib's macros would take.
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
 #include "expected.h"
 #include "user.h"
 
@@ -79,19 +83,147 @@ void dragAndUndoThroughXwayland(XSession& app) {
     EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == RED; }))
         << "the Line dragged through XTest; at (450, 100): " << describe(app.pixel(450, 100));
     EXPECT_EQ(app.pixel(450, 97), WHITE) << "the Line is not where the pointer went";
-    // The menu is a window of its own; Xwayland shows no root window to read
-    // it from. Undo is chosen once the menu has lit it under the pointer.
+    chooseInMenuWindow(app, MENUUNDO);
+    EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == WHITE; })) << "the menu's Undo";
+}
+
+// The menu is a window of its own, and so is its picture. An entry is chosen
+// once the menu has lit it under the pointer.
+void chooseInMenuWindow(XSession& app, int entry) {
     const std::vector<Window> before = unmanagedWindows(app.display());
     app.click(3, MENUAT.x, MENUAT.y);
     Window menu = 0;
     EXPECT_TRUE(app.waitFor([&] { return (menu = newMenuWindow(app.display(), before)) != 0; }))
         << "no menu opened on the right button";
-    const At undo = menuEntry(MENUAT, MENUUNDO), inMenu = {4, undo.y - MENUAT.y};  // beside its label
+    const At at = menuEntry(MENUAT, entry), inMenu = {4, at.y - MENUAT.y};  // beside its label
     const Rgb unlit = windowPixel(app.display(), menu, inMenu.x, inMenu.y);
-    app.moveTo(undo.x, undo.y);
+    app.moveTo(at.x, at.y);
     app.waitFor([&] { return windowPixel(app.display(), menu, inMenu.x, inMenu.y) != unlit; }, 3000,
-                "the menu to light Undo");
+                "the menu to light the entry");
     app.press(3);
     app.release(3);
-    EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == WHITE; })) << "the menu's Undo";
+    EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).size() == before.size(); }))
+        << "the menu did not close";
+}
+
+// ---------------------------------------------------------------- the window's first action
+
+namespace {
+
+void resizeTo(XSession& app, int w, int h) {
+    app.resize(w, h);
+    app.waitFor(
+        [&] {
+            int x, y, now, nowHigh;
+            app.geometry(&x, &y, &now, &nowHigh);
+            return now == w && nowHigh == h;
+        },
+        3000, "the window to take its new size");
+}
+
+bool viewable(XSession& app) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(app.display(), app.window(), &a) && a.map_state == IsViewable;
+}
+
+void coverAndUncover(XSession& app) {
+    Display* dpy = app.display();
+    int x, y, w, h;
+    app.geometry(&x, &y, &w, &h);
+    XSetWindowAttributes a = {};
+    a.override_redirect = True;
+    a.background_pixel = BlackPixel(dpy, DefaultScreen(dpy));
+    Window cover = XCreateWindow(dpy, DefaultRootWindow(dpy), x, y, w, h, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(dpy, cover);
+    app.waitFor([&] { return app.screenPixel(w / 2, h / 2) == BLACK; }, 3000, "the covering window");
+    XDestroyWindow(dpy, cover);
+    XSync(dpy, False);
+}
+
+// As a window manager iconifies and restores a window, or by hand where none does.
+void iconifyAndRestore(XSession& app) {
+    Display* dpy = app.display();
+    const Window w = app.window();
+    if (managedState(dpy, w) == 0) {
+        XUnmapWindow(dpy, w);
+        XSync(dpy, False);
+        app.waitFor([&] { return !viewable(app); }, 3000, "the window to be unmapped");
+        XMapWindow(dpy, w);
+    } else {
+        XIconifyWindow(dpy, w, DefaultScreen(dpy));
+        app.waitFor([&] { return managedState(dpy, w) == IconicState; }, 3000, "the window to be iconified");
+        askWindowManager(dpy, w, "_NET_ACTIVE_WINDOW", 2, CurrentTime);  // as a task bar restores it
+    }
+    app.waitFor([&] { return viewable(app) && managedState(dpy, w) != IconicState; }, 3000,
+                "the window to be shown again");
+}
+
+void maximise(XSession& app) {
+    Display* dpy = app.display();
+    askWindowManager(dpy, app.window(), "_NET_WM_STATE", 1, XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                     XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    app.waitFor(
+        [&] {
+            int x, y, w, h;
+            app.geometry(&x, &y, &w, &h);
+            return w > 800 && h > 640;
+        },
+        3000, "the window to be maximised");
+}
+
+// The window's picture once it has stayed the same for half a second.
+std::vector<uint8_t> settledPicture(XSession& app) {
+    std::vector<uint8_t> last = app.pixels();
+    for (int still = 0, waited = 0; still < 500 && waited < 4000; waited += 100) {
+        app.settle(100);
+        std::vector<uint8_t> now = app.pixels();
+        still = now == last ? still + 100 : 0;
+        last = std::move(now);
+    }
+    return last;
+}
+
+}  // namespace
+
+const std::vector<WindowAction> WINDOWACTIONS = {
+    {"grown to 900 x 900", false, [](XSession& app) { resizeTo(app, 900, 900); }},
+    {"shrunk to 700 x 500", false, [](XSession& app) { resizeTo(app, 700, 500); }},
+    {"covered by another window, then uncovered", false, coverAndUncover},
+    {"iconified and restored", false, iconifyAndRestore},
+    {"maximised", true, maximise},
+    // freeglut binds the window's context again whenever it draws a menu,
+    // and an entry that changes nothing asks for no frame.
+    {"shrunk after a menu entry that changes nothing", false,
+     [](XSession& app) {
+         app.click(2, 50, 530);  // below the panel's cells: a first click that Xwayland may drop
+         chooseInMenuWindow(app, BLANK);
+         resizeTo(app, 700, 500);
+     }},
+};
+
+std::string unlikeARedraw(XSession& app) {
+    const std::vector<uint8_t> before = settledPicture(app);
+    app.type("x");  // every key but Escape and q asks for a frame
+    const std::vector<uint8_t> after = settledPicture(app);
+    int x, y, w, h;
+    app.geometry(&x, &y, &w, &h);
+    if (before.size() != after.size() || after.size() != static_cast<size_t>(w) * h * 3)
+        return "the window changed its size when it was redrawn";
+    return differences(before, after, w, 0, 0, w - 1, h - 1);
+}
+
+void expectFirstActionsRedrawn(bool windowManager, const std::vector<std::string>& only) {
+    for (const WindowAction& action : WINDOWACTIONS) {
+        if (only.empty() ? action.needsWindowManager && !windowManager
+                         : std::find(only.begin(), only.end(), action.what) == only.end())
+            continue;
+        XSession app;
+        ASSERT_TRUE(app.hasWindow()) << "the window never appeared";
+        action.act(app);
+        EXPECT_EQ(unlikeARedraw(app), "")
+            << "the window " << action.what << " as the first thing after start-up, against the same window redrawn";
+        app.type("q");
+        EXPECT_EQ(app.waitExit(), 0) << "q after the window was " << action.what;
+    }
 }

@@ -2,6 +2,7 @@
 // What a user does with the panel and the menu, through the X server.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "xsession.h"
@@ -37,6 +38,27 @@ At menuEntry(At at, int entry, int subentry = -1);
 constexpr At MENUAT{400, 200};  // where the stories open the menu
 // Opens the menu at `at` and chooses an entry, or an entry of its submenu.
 void chooseFromMenu(XSession& app, int entry, int subentry = -1, At at = MENUAT);
+
+// Opens the menu at MENUAT and chooses an entry of its own, watching the
+// menu's own window, as on Xwayland, whose root window shows nothing.
+void chooseInMenuWindow(XSession& app, int entry);
+
+// Something a person does to the window; `act` does it and waits until the
+// X server, and the window manager where one manages the window, has done it.
+struct WindowAction {
+    const char* what;
+    bool needsWindowManager;  // only a window manager can do it (maximise)
+    void (*act)(XSession& app);
+};
+extern const std::vector<WindowAction> WINDOWACTIONS;
+// Does each action as the first thing after start-up, to a program of its
+// own, and expects the window to show then what it shows after a redraw:
+// all of them where a window manager manages the window, the rest where
+// none does, or only those named in `only`. What is wrong fails the running test.
+void expectFirstActionsRedrawn(bool windowManager, const std::vector<std::string>& only = {});
+// "" where the window, once its picture stays the same, shows what it shows
+// after a redraw; else where the two differ.
+std::string unlikeARedraw(XSession& app);
 
 // On a Wayland desktop's Xwayland: a Line dragged across the canvas must
 // show where the pointer went, and the right button's menu must open and

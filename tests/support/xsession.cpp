@@ -120,7 +120,7 @@ Display* openDisplay() {
     return XOpenDisplay(nullptr);
 }
 
-XSession::XSession(const std::vector<std::string>& args, Output output) {
+XSession::XSession(const std::vector<std::string>& args, Output output, int settleMs) {
     dpy_ = openDisplay();
     if (!dpy_) throw std::runtime_error("no X display: run the tests through scripts/test.sh");
     const std::vector<Window> before = programWindows(dpy_);
@@ -174,7 +174,7 @@ XSession::XSession(const std::vector<std::string>& args, Output output) {
     // Input sent before the first frame shows can be lost: wait for the
     // panel's background under its cells.
     if (window_) waitFor([this] { return pixel(50, 600) == PANELBLUE; }, 3000, "the window's first frame");
-    settle(50);
+    settle(settleMs);
 }
 
 XSession::~XSession() {
@@ -377,7 +377,7 @@ Window newMenuWindow(Display* dpy, const std::vector<Window>& before) {
     return 0;
 }
 
-void askWindowManager(Display* dpy, Window w, const char* message, long first, long second) {
+void askWindowManager(Display* dpy, Window w, const char* message, long first, long second, long third) {
     XEvent e = {};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
@@ -385,8 +385,14 @@ void askWindowManager(Display* dpy, Window w, const char* message, long first, l
     e.xclient.format = 32;
     e.xclient.data.l[0] = first;
     e.xclient.data.l[1] = second;
+    e.xclient.data.l[2] = third;
     XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(dpy, False);
+}
+
+unsigned long managedState(Display* dpy, Window w) {
+    const std::vector<unsigned long> state = cardinals(dpy, w, "WM_STATE");
+    return state.empty() ? 0 : state[0];
 }
 
 bool XSession::reaped() {

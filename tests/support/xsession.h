@@ -20,10 +20,11 @@ class XSession {
     // nowhere (the descriptor closed), or a pipe whose reader has gone; or
     // a file, with standard error closed and the GL asked to write to it.
     enum class Output { File, Closed, BrokenPipe, ErrorClosed };
-    // Starts the program with `args` and waits for its window's first frame.
-    // KOPELIN_LAUNCHER names a file that lists a command to run it under, a
-    // word a line, and KOPELIN_PATIENCE multiplies every wait for it.
-    explicit XSession(const std::vector<std::string>& args = {}, Output output = Output::File);
+    // Starts the program with `args` and waits for its window's first frame,
+    // then `settleMs` more. KOPELIN_LAUNCHER names a file that lists a
+    // command to run it under, a word a line, and KOPELIN_PATIENCE
+    // multiplies every wait for it.
+    explicit XSession(const std::vector<std::string>& args = {}, Output output = Output::File, int settleMs = 50);
     ~XSession();
 
     bool hasWindow() const { return window_ != 0; }
@@ -92,8 +93,11 @@ std::vector<Window> unmanagedWindows(Display* dpy);
 // One of those that is not among `before` (a menu just opened), or 0.
 Window newMenuWindow(Display* dpy, const std::vector<Window>& before);
 // Asks the window manager, as a task bar does, to act on `w`: an EWMH
-// client message (_NET_ACTIVE_WINDOW, _NET_CLOSE_WINDOW) with its first two values.
-void askWindowManager(Display* dpy, Window w, const char* message, long first, long second);
+// client message (_NET_ACTIVE_WINDOW, _NET_CLOSE_WINDOW, _NET_WM_STATE) with its first values.
+void askWindowManager(Display* dpy, Window w, const char* message, long first, long second, long third = 0);
+// The window's state as a window manager keeps it in WM_STATE: 1 normal,
+// 3 iconic; 0 where none manages it.
+unsigned long managedState(Display* dpy, Window w);
 
 // The built program, from the KOPELIN_BINARY environment variable.
 std::string kopelinBinary();
