@@ -41,7 +41,7 @@ double median(std::vector<double> v) {
 
 void row(const std::string& what, const std::string& program, const std::string& reference, const std::string& ratio,
          const char* target) {
-    printf("| %-50s | %12s | %12s | %8s | %-24s |\n", what.c_str(), program.c_str(), reference.c_str(), ratio.c_str(),
+    printf("| %-60s | %12s | %12s | %8s | %-24s |\n", what.c_str(), program.c_str(), reference.c_str(), ratio.c_str(),
            target);
 }
 
@@ -164,17 +164,26 @@ long peakKb(pid_t pid) {
     return -1;
 }
 
+// Waits, two seconds at most, until no window of the program's title is left.
+void awaitNoWindow(Display* dpy) {
+    for (int i = 0; i < 2000 && !programWindows(dpy).empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // Seconds from fork to the first frame shown in the new window; the peak
 // resident memory then, in kB. The program's frame shows the panel as well.
 // Until its first frame a window shows what was beneath it, or nothing:
 // the root is black and no other window of that title is left.
-double startUp(Display* dpy, const std::string& binary, bool panel, long* kb) {
+double startUp(Display* dpy, const std::vector<std::string>& command, bool panel, long* kb) {
     auto t0 = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
         _exit(127);
     }
     double shown = -1;
@@ -188,37 +197,60 @@ double startUp(Display* dpy, const std::string& binary, bool panel, long* kb) {
     *kb = peakKb(pid);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    // Gone from the screen before the next start.
-    for (int i = 0; i < 2000 && !programWindows(dpy).empty(); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    awaitNoWindow(dpy);
     return shown;
 }
 
-// Start-up and memory at the first frame, the program and the minimal one
-// taking turns, under whatever desktop the display has.
-void processes(const std::string& program, const std::string& minimal, const char* where) {
+// The program's first frame, recorded by a process of its own that opens
+// the window, into a file for the same-picture yardstick to replay.
+bool recordFirstFrame(const std::string& self, const char* path) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);  // its size line
+        execl(self.c_str(), self.c_str(), "--record-first-frame", path, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Yardsticks {
+    std::string program, clearing, samePicture, recording;
+};
+
+// Start-up and memory at the first frame, the program and the two
+// yardsticks taking turns, under whatever desktop the display has.
+void processes(const Yardsticks& y, const char* where) {
     Display* dpy = XOpenDisplay(nullptr);
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // windows vanish under our queries
     XSetWindowBackground(dpy, DefaultRootWindow(dpy), BlackPixel(dpy, DefaultScreen(dpy)));
     XClearWindow(dpy, DefaultRootWindow(dpy));
     XSync(dpy, False);
-    std::vector<double> tp, tm;
-    std::vector<double> kp, km;
-    for (int i = 0; i < 9; i++) {
-        long kb = 0;
-        tp.push_back(startUp(dpy, program, true, &kb));
-        kp.push_back(kb);
-        tm.push_back(startUp(dpy, minimal, false, &kb));
-        km.push_back(kb);
-    }
+    awaitNoWindow(dpy);
+    const struct {
+        std::vector<std::string> command;
+        bool panel;
+    } sides[] = {{{y.program}, true}, {{y.samePicture, y.recording}, true}, {{y.clearing}, false}};
+    std::vector<double> t[3], kb[3];
+    for (int i = 0; i < 9; i++)
+        for (int s = 0; s < 3; s++) {
+            long k = 0;
+            t[s].push_back(startUp(dpy, sides[s].command, sides[s].panel, &k));
+            kb[s].push_back(k);
+        }
     XCloseDisplay(dpy);
-    double p = median(tp), m = median(tm);
-    row(std::string("start-up to the first frame shown") + where, fmt("%.1f ms", p * 1e3), fmt("%.1f ms", m * 1e3),
-        fmt("%.3f", p / m), "<= 1.2");
+    const double p = median(t[0]), same = median(t[1]), clear = median(t[2]);
+    const std::string name = std::string("start-up to the first frame shown") + where;
+    row(name + ", same picture", fmt("%.1f ms", p * 1e3), fmt("%.1f ms", same * 1e3), fmt("%.3f", p / same), "<= 1.05");
+    row(name + ", clearing", fmt("%.1f ms", p * 1e3), fmt("%.1f ms", clear * 1e3), fmt("%.3f", p / clear), "<= 1.2");
     if (*where) return;
-    double extra = (median(kp) - median(km)) / 1024;
-    row("peak resident memory at the first frame", fmt("%.1f MB", median(kp) / 1024), fmt("%.1f MB", median(km) / 1024),
-        fmt("%+.1f MB", extra), "<= +8.8 MB (store + 10%)");
+    const double kp = median(kb[0]) / 1024, ks = median(kb[1]) / 1024, kc = median(kb[2]) / 1024;
+    row("peak resident memory at the first frame, same picture", fmt("%.1f MB", kp), fmt("%.1f MB", ks),
+        fmt("%+.1f MB", kp - ks), "<= +2 MB");
+    row("peak resident memory at the first frame, clearing", fmt("%.1f MB", kp), fmt("%.1f MB", kc),
+        fmt("%+.1f MB", kp - kc), "<= +8.8 MB (store + 10%)");
 }
 
 // ---- memory with a full drawing, each side in a fresh process
@@ -270,10 +302,25 @@ void fullMemory(const std::string& self, const std::string& recording) {
 }
 
 void header() {
-    printf("\n\n| %-50s | %12s | %12s | %8s | %-24s |\n", "measure", "program", "reference", "ratio", "target");
-    printf("|%s|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(14, '-').c_str(),
+    printf("\n\n| %-60s | %12s | %12s | %8s | %-24s |\n", "measure", "program", "reference", "ratio", "target");
+    printf("|%s|%s|%s|%s|%s|\n", std::string(62, '-').c_str(), std::string(14, '-').c_str(),
            std::string(14, '-').c_str(), std::string(10, '-').c_str(), std::string(26, '-').c_str());
     fflush(stdout);
+}
+
+// The child's side of recordFirstFrame: the frame the program draws first,
+// at its first size, with an empty drawing.
+int recordOwnFirstFrame(char** argv, const char* path) {
+    openWindow(argv);
+    startRecording();
+    drawFrame();
+    stopRecording();
+    return saveRecording(path) ? 0 : 1;
+}
+
+std::string self() {
+    char path[4096] = {};
+    return readlink("/proc/self/exe", path, sizeof path - 1) > 0 ? path : "";
 }
 
 }  // namespace
@@ -281,29 +328,42 @@ void header() {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--memory-of")
         return drawAndMeasure(argv, std::string(argv[2]) == "program" ? nullptr : argv[2]);
-    // Only the start-up row, under the desktop named.
-    if (argc == 5 && std::string(argv[1]) == "--start-up") {
-        processes(argv[2], argv[3], (std::string(", ") + argv[4]).c_str());
-        return 0;
-    }
-    if (argc != 3) {
-        fprintf(stderr, "usage: bench PROGRAM MINIMAL  (run by scripts/bench.sh)\n");
+    if (argc == 3 && std::string(argv[1]) == "--record-first-frame") return recordOwnFirstFrame(argv, argv[2]);
+    const bool startUpOnly = argc == 6 && std::string(argv[1]) == "--start-up";
+    if (argc != 4 && !startUpOnly) {
+        fprintf(stderr,
+                "usage: bench PROGRAM MINIMAL SAME_PICTURE\n"
+                "       bench --start-up PROGRAM MINIMAL SAME_PICTURE DESKTOP  (run by scripts/bench.sh)\n");
         return 2;
     }
-    const std::string program = argv[1], minimal = argv[2];
+    std::string recording = tempTemplate("kopelin-first-frame");
+    close(mkstemp(recording.data()));
+    const int first = startUpOnly ? 2 : 1;
+    const Yardsticks y = {argv[first], argv[first + 1], argv[first + 2], recording};
+    if (!recordFirstFrame(self(), recording.c_str())) {
+        fprintf(stderr, "bench: could not record the program's first frame\n");
+        unlink(recording.c_str());
+        return 1;
+    }
+    if (startUpOnly) {
+        // Only the start-up rows, under the desktop named.
+        processes(y, (std::string(", ") + argv[5]).c_str());
+        unlink(recording.c_str());
+        return 0;
+    }
     header();
-    processes(program, minimal, "");
+    processes(y, "");
+    unlink(recording.c_str());
     openWindow(argv);
     printf("\n");  // after the size line the window's first reshape printed
     handlers();
     fillStore();
     frames(true);
-    char recording[] = "/tmp/kopelin-frame-XXXXXX";
-    close(mkstemp(recording));
-    bool saved = saveRecording(recording);
+    std::string full = tempTemplate("kopelin-frame");
+    close(mkstemp(full.data()));
+    bool saved = saveRecording(full.c_str());
     frames(false);
-    char self[4096] = {};
-    if (saved && readlink("/proc/self/exe", self, sizeof self - 1) > 0) fullMemory(self, recording);
-    unlink(recording);
+    if (saved) fullMemory(self(), full);
+    unlink(full.c_str());
     return 0;
 }

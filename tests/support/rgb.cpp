@@ -57,6 +57,11 @@ bool savePicture(const std::string& pngPath, int w, int h, const std::vector<uin
     return false;
 }
 
+std::string tempTemplate(const std::string& name) {
+    const char* dir = getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/" + name + "-XXXXXX";
+}
+
 std::string picturePath(const std::string& name) {
     char self[4096] = {};
     std::string dir = readlink("/proc/self/exe", self, sizeof self - 1) > 0 ? self : "./x";

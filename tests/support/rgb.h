@@ -35,3 +35,6 @@ bool savePicture(const std::string& pngPath, int w, int h, const std::vector<uin
 // Where a test keeps the pictures it saves: `name` in a folder "pictures"
 // beside the test program, in the build tree.
 std::string picturePath(const std::string& name);
+// A template for mkstemp or mkdtemp, "NAME-XXXXXX", in TMPDIR, where the
+// wrapper that runs the test has its own folder, or else in /tmp.
+std::string tempTemplate(const std::string& name);
