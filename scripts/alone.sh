@@ -1,45 +1,59 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs every test of every GoogleTest program of the suite alone
-# (--gtest_filter on each), the way ctest runs its program (its wrapper, its
-# environment, the suite's X server), then checks that no kopelin is left
-# running. A test that passes only after another has run fails here.
+# (--gtest_filter on each), the way ctest runs its program (its wrapper,
+# which starts an X server or a desktop of its own, and its environment),
+# then checks that no kopelin of this build is left running. A test that
+# passes only after another has run fails here.
+# Each test passes, fails or is not judged: its program skipped (77, a tool
+# missing) or its world not set up (a desktop that did not start). Exits 0
+# where every test passed, 1 where one failed, 77 where none failed but some
+# were not judged.
 # Usage: scripts/alone.sh [REGEX]   (only the ctest tests whose name matches)
 # Needs a build with the tests (scripts/test.sh makes one) and python3.
-set -euo pipefail
-cd "$(dirname "$0")/../build"
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+. tests/helpers.sh
+helpers_begin alone
 regex=${1:-.}
-ctest --show-only=json-v1 >ctest.json
-# One line a test program: its name, then its command and environment, as
-# shell words.
-python3 - "$regex" <<'PY' >alone.list
-import json, re, shlex, sys
-for t in json.load(open("ctest.json"))["tests"]:
-    if not re.search(sys.argv[1], t["name"]) or t["name"].startswith("xserver_") or t["name"] == "install_test":
+failed=0 unjudged=0
+
+# Says what one run of a test program, whose output is in $RUN/log, came to.
+verdict() {
+    local what=$1 status=$2
+    case $status in
+    0) echo "passed alone: $what" ;;
+    77) echo "NOT JUDGED: $what: skipped, $(grep -m 1 'Not installed' "$RUN/log")"; unjudged=1 ;;
+    "$NOT_SET_UP") echo "NOT JUDGED: $what: $(grep -m 1 'NOT SET UP' "$RUN/log")"; unjudged=1 ;;
+    *) echo "FAILED alone: $what (status $status)"; tail -n 20 "$RUN/log"; failed=1 ;;
+    esac
+}
+
+python3 scripts/ctest-commands.py build >"$RUN/tests" || exit 1
+while IFS=$'\t' read -r name dir command; do
+    [[ $name =~ $regex ]] && [ "$name" != install_test ] || continue
+    status=0
+    (cd "$dir" && eval "$command --gtest_list_tests") >"$RUN/log" 2>&1 || status=$?
+    if [ $status -ne 0 ]; then
+        verdict "$name (its list of tests)" $status
         continue
-    env = [p["value"] for p in t.get("properties", []) if p["name"] == "ENVIRONMENT"]
-    env = env[0] if env else []
-    # The program's own arguments (repeats, shuffling) are dropped: one run of one test.
-    command = [w for w in t["command"] if not w.startswith("--gtest_")]
-    print(t["name"], shlex.join(["env"] + env + command))
-PY
-../tests/xserver.sh start tests/xserver.state
-failed=0
-while read -r name command; do
-    for test in $(eval "$command --gtest_list_tests" | awk '/^[^ ]/{suite=$1} /^  /{print suite $1}'); do
-        if eval "$command --gtest_filter=$test" >alone.log 2>&1; then
-            echo "passed alone: $name $test"
-        else
-            echo "FAILED alone: $name $test"
-            tail -n 20 alone.log
-            failed=1
-        fi
+    fi
+    for test in $(awk '/^[A-Za-z0-9_]+\.$/ {suite = $1} /^  [A-Za-z0-9_]+/ {print suite $1}' "$RUN/log"); do
+        status=0
+        (cd "$dir" && eval "$command --gtest_filter=$test") >"$RUN/log" 2>&1 || status=$?
+        verdict "$name $test" $status
     done
-done <alone.list
-../tests/xserver.sh stop tests/xserver.state
-if pgrep -x kopelin >/dev/null || pgrep -f 'kopelin_unhooked|kopelin.exe' >/dev/null; then
+done <"$RUN/tests"
+
+# This build's program, natively, under valgrind or under wine; another
+# build's is none of this run's business.
+running=$(pgrep -a -f kopelin || true)
+left=$(grep -F -e "$root/build" -e "Z:${root//\//\\}\\build" <<<"$running" || true)
+if [ -n "$left" ]; then
     echo "left running:"
-    pgrep -a -f kopelin
+    echo "$left"
     failed=1
 fi
-exit $failed
+[ $failed -eq 0 ] || exit 1
+[ $unjudged -eq 0 ] || exit 77

@@ -109,15 +109,7 @@ need_packages() {
     apt_get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Runs a command, or a function of the calling script, on an X server of its
-# own: the one the suite starts (tests/xserver.sh).
+# Runs a command on an X server of its own (tests/xserver.sh), stopped
+# however the command ends; here Xvfb must be installed.
 KOPELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-with_xvfb() {
-    local state display rest status=0
-    state=$(mktemp -u /tmp/kopelin-xserver-XXXXXX)
-    CI=1 "$KOPELIN_ROOT/tests/xserver.sh" start "$state" >/dev/null || return 1
-    read -r display rest <"$state"
-    DISPLAY=$display "$@" || status=$?
-    "$KOPELIN_ROOT/tests/xserver.sh" stop "$state"
-    return $status
-}
+with_xvfb() { CI=1 "$KOPELIN_ROOT/tests/xserver.sh" "$@"; }

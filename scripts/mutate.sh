@@ -5,8 +5,10 @@
 # Works in a scratch copy of the tree; the faults are the table below.
 # Usage: scripts/mutate.sh [PATTERN]   (only the faults whose line matches)
 # Prints one line a fault: killed (and by which test), SURVIVED, or not
-# judged (the tests that could judge it were skipped); fails unless every
-# fault is killed.
+# judged (the tests that could judge it were skipped, or could not set up
+# their desktop). Runs every judge on the unchanged program first, and stops
+# if one fails. Exits 0 where every fault is killed, 1 where one survived,
+# 77 where none survived but some were not judged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -148,22 +150,29 @@ menu	src/menu.cpp	leaf("", -1)	leaf("", 0)	blank entry's value
 TABLE
 )
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+. tests/helpers.sh
+helpers_begin mutate
+scratch=$RUN/tree
+mkdir "$scratch"
 git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$scratch"
-cp -r "$scratch" "$scratch.pristine" && trap 'rm -rf "$scratch" "$scratch.pristine"' EXIT
+cp -r "$scratch" "$scratch.pristine"
 build="$scratch/build"
 echo "building the scratch copy..."
 cmake -S "$scratch" -B "$build" -DKOPELIN_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
-# The tests, fastest first; PROGRAM@DESKTOP runs under that desktop: a
-# window manager (tests/xwm.sh), sway, GNOME Shell or KWin. The desktops'
-# stories come before the stand-in window manager's test, so that they judge
-# the window's naming.
-TESTS="command_line_test canvas_test render_test unseeded_test panel_test menu_test shell_test@gnome shell_test@kwin
-wm_test@xfwm4 desktop_test event_stream_test e2e_test wm_test@openbox wayland_test@sway"
+# The judges, fastest first, by their names in ctest, which runs each under
+# its wrapper (its own X server, or a desktop) with its environment. The
+# desktops' stories come before the stand-in window manager's test, so that
+# they judge the window's naming.
+JUDGES="command_line_test canvas_test render_test unseeded_test panel_test menu_test gnome_test kwin_test xfwm4_test
+desktop_test event_stream_test e2e_test wm_test wayland_test"
+declare -A judge_dir judge_command
+# shellcheck disable=SC2086
+while IFS=$'\t' read -r name dir command; do
+    judge_dir[$name]=$dir judge_command[$name]=$command
+done < <(python3 "$scratch/scripts/ctest-commands.py" "$build" $JUDGES)
+[ ${#judge_command[@]} -gt 0 ] || exit 1
 
 # Replaces the one place FROM stands in FILE with TO; fails if it does not stand there once.
 apply() {
@@ -175,59 +184,77 @@ apply() {
         s/\Q$from\E/$to/;' "$1"
 }
 
-# Prints the first test that fails, and its first failing case: "killed by
-# ..."; where none fails but some were skipped (status 77: a tool missing),
-# the fault was not judged by them: "not judged: ... skipped"; else nothing.
-judge() {
-    local t program wrapper status case skipped=()
-    for t in $TESTS; do
-        program=${t%@*} wrapper=()
-        case ${t#"$program"} in
-        @openbox | @xfwm4) wrapper=("$scratch/tests/xwm.sh" "${t#*@}") ;;
-        @?*) wrapper=("$scratch/tests/${t#*@}.sh") ;;
-        esac
-        status=0
-        (cd "$build/tests" && KOPELIN_BINARY="$build/kopelin" KOPELIN_UNHOOKED_BINARY="$build/tests/kopelin_unhooked" \
-            KOPELIN_EVENTS=300000 KOPELIN_ICON_DIR="$scratch/data/icons" \
-            KOPELIN_DESKTOP_ENTRY="$scratch/data/org.example.kopelin.desktop" KOPELIN_VERSION="$version" \
-            ASAN_OPTIONS=detect_leaks=0 timeout 300 "${wrapper[@]}" "./$program" >"$scratch/log" 2>&1) || status=$?
-        if [ $status -eq 77 ]; then
-            skipped+=("$t")
-        elif [ $status -ne 0 ]; then
-            case=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_.]*\) (.*/\1/p' "$scratch/log" | head -n 1)
-            echo "killed by $t${case:+ ($case)}"
-            return
-        fi
-    done
-    [ ${#skipped[@]} -eq 0 ] || echo "not judged: ${skipped[*]} skipped"
+# Runs one judge; prints what it came to: "passed", "failed (CASE)" where a
+# test failed or the test program crashed, or "not judged: WHY" where it
+# could not judge: skipped for a missing tool, its world not set up, out
+# of time, or ended without a failing test.
+run_judge() {
+    local status=0 case
+    (cd "${judge_dir[$1]}" && KOPELIN_EVENTS=300000 timeout 300 bash -c "${judge_command[$1]}") >"$RUN/log" 2>&1 ||
+        status=$?
+    case=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_.]*\) (.*/\1/p' "$RUN/log" | head -n 1)
+    if [ $status -eq 0 ]; then
+        echo passed
+    elif [ $status -eq 77 ]; then
+        echo "not judged: $1 skipped, $(grep -m 1 'Not installed' "$RUN/log")"
+    elif [ $status -eq "$NOT_SET_UP" ]; then
+        echo "not judged: $1: $(grep -m 1 'NOT SET UP' "$RUN/log")"
+    elif [ $status -eq 124 ]; then
+        echo "not judged: $1 ran out of its 300 s"
+    elif [ -n "$case" ] || [ $status -gt 128 ]; then
+        echo "failed${case:+ ($case)}"
+    else
+        echo "not judged: $1 ended with status $status and no failing test"
+    fi
 }
 
-run() {
-    local area file from to what verdict
-    local killed=0 survived=0 unjudged=0 broken=0
-    while IFS=$'\t' read -r area file from to what; do
-        [ -n "$area" ] || continue
-        [ -z "$pattern" ] || [[ "$area $file $what" == *$pattern* ]] || continue
-        if ! apply "$scratch/$file" "$from" "$to"; then
-            verdict="TABLE: the text is not in $file once"
-            broken=$((broken + 1))
-        elif ! cmake --build "$build" -j"$(nproc)" >"$scratch/log" 2>&1; then
-            verdict="killed by the compiler"
-            killed=$((killed + 1))
-        else
-            verdict=$(judge)
-            case $verdict in
-            "killed by"*) killed=$((killed + 1)) ;;
-            "not judged"*) unjudged=$((unjudged + 1)) ;;
-            *) verdict="SURVIVED" survived=$((survived + 1)) ;;
-            esac
-        fi
-        printf '%-15s %-48s %s\n' "$area" "$what" "$verdict"
-        cp -p "$scratch.pristine/$file" "$scratch/$file"
-        touch "$scratch/$file"
-    done <<<"$FAULTS"
-    cmake --build "$build" -j"$(nproc)" >/dev/null
-    echo "$killed killed, $survived survived, $unjudged not judged, $broken not applied"
-    [ $((survived + unjudged + broken)) -eq 0 ]
+# The first judge that fails: "killed by ..."; where none fails but some
+# could not judge: "not judged: ..."; else nothing.
+judge() {
+    local t verdict unjudged=()
+    for t in $JUDGES; do
+        verdict=$(run_judge "$t")
+        case $verdict in
+        passed) ;;
+        failed*) echo "killed by $t${verdict#failed}"; return ;;
+        *) unjudged+=("${verdict#not judged: }") ;;
+        esac
+    done
+    [ ${#unjudged[@]} -eq 0 ] || echo "not judged: ${unjudged[*]}"
 }
-with_xvfb run
+
+# Every judge must pass on the unchanged program, or no verdict on a fault means anything.
+echo "judging the unchanged program..."
+for t in $JUDGES; do
+    verdict=$(run_judge "$t")
+    case $verdict in
+    passed | "not judged: $t skipped"*) echo "  $t: $verdict" ;;
+    *) echo "  $t: $verdict: the unchanged program must pass every judge that runs"; tail -n 20 "$RUN/log"; exit 1 ;;
+    esac
+done
+
+killed=0 survived=0 unjudged=0 broken=0
+while IFS=$'\t' read -r area file from to what; do
+    [ -n "$area" ] || continue
+    [ -z "$pattern" ] || [[ "$area $file $what" == *$pattern* ]] || continue
+    if ! apply "$scratch/$file" "$from" "$to"; then
+        verdict="TABLE: the text is not in $file once"
+        broken=$((broken + 1))
+    elif ! cmake --build "$build" -j"$(nproc)" >"$RUN/log" 2>&1; then
+        verdict="killed by the compiler"
+        killed=$((killed + 1))
+    else
+        verdict=$(judge)
+        case $verdict in
+        "killed by"*) killed=$((killed + 1)) ;;
+        "not judged"*) unjudged=$((unjudged + 1)) ;;
+        *) verdict="SURVIVED" survived=$((survived + 1)) ;;
+        esac
+    fi
+    printf '%-15s %-48s %s\n' "$area" "$what" "$verdict"
+    cp -p "$scratch.pristine/$file" "$scratch/$file"
+    touch "$scratch/$file"
+done <<<"$FAULTS"
+echo "$killed killed, $survived survived, $unjudged not judged, $broken not applied"
+[ $((survived + broken)) -eq 0 ] || exit 1
+[ $unjudged -eq 0 ] || exit 77

@@ -74,9 +74,11 @@ static void mapAgain(Display* dpy, Window window) {
 // request, and glutCreateWindow maps the window before it returns. So the
 // program defines XMapWindow itself: the dynamic linker binds freeglut's
 // calls to this definition, which names the program's window before its
-// first map and hands every map on to Xlib's own. Where freeglut is linked
-// statically, or maps another way, this is never reached, and
-// identifyWindow names the window afterwards and maps it again.
+// first map and hands every map on to Xlib's own; a freeglut linked into
+// the program statically calls it too. Where the program does not export
+// it (linked with --exclude-libs), or freeglut maps another way, this is
+// never reached, and identifyWindow names the window afterwards and maps
+// it again.
 static Window gNamedWindow = 0;
 
 // Whether the GL is one of Mesa's software renderers, which learn the size

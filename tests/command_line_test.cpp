@@ -21,11 +21,11 @@ struct Ran {
 // Runs the program with `args` (shell words) and no DISPLAY, its standard
 // output sent to `out`, or to a file that is read back.
 Ran run(const std::string& args, const std::string& out = "") {
-    char outPath[] = "/tmp/kopelin-cli-out-XXXXXX", errPath[] = "/tmp/kopelin-cli-err-XXXXXX";
-    close(mkstemp(outPath));
-    close(mkstemp(errPath));
+    std::string outPath = tempTemplate("kopelin-cli-out"), errPath = tempTemplate("kopelin-cli-err");
+    close(mkstemp(outPath.data()));
+    close(mkstemp(errPath.data()));
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + shellWord(kopelinBinary()) + " " + args + " >" +
-                                (out.empty() ? outPath : out) + " 2>" + errPath + " </dev/null";
+                                (out.empty() ? shellWord(outPath) : out) + " 2>" + shellWord(errPath) + " </dev/null";
     const int status = system(command.c_str());
     auto slurp = [](const char* path) {
         std::string text;
@@ -36,7 +36,7 @@ Ran run(const std::string& args, const std::string& out = "") {
         remove(path);
         return text;
     };
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outPath), slurp(errPath)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outPath.c_str()), slurp(errPath.c_str())};
 }
 
 TEST(CommandLine, VersionPrintsTheNameAndVersion) {

@@ -108,8 +108,9 @@ TEST(Desktop, AWindowManagerIsAskedOnceToMapTheWindowWithItsClassAndIcon) {
     quitWithItsOutput(app);
 }
 
-// Where freeglut's map does not reach the program (a freeglut linked
-// statically), the program names the window afterwards and maps it again.
+// Where freeglut's map does not reach the program (a program that does not
+// export its XMapWindow), the program names the window afterwards and maps
+// it again.
 TEST(Desktop, WhereTheFirstMapPassesTheProgramByItMapsTheWindowAgainNamed) {
     const ScopedEnv unhooked("KOPELIN_BINARY", env("KOPELIN_UNHOOKED_BINARY"));
     MapRequests manager;

@@ -2,26 +2,24 @@
 # SPDX-License-Identifier: MIT
 # Runs CMD as an X client of Xwayland under GNOME Shell, headless, with a
 # session bus and a stand-in system bus of its own, its settings, data and
-# runtime files in a folder of the run's own. A shell extension of the
-# suite's (tests/gnome/) writes the shell's own view of every window, from
-# its creation on, to the file KOPELIN_SHELL_LOG names; the desktop entry
+# runtime files in the run's own folder. A shell extension of the suite's
+# (tests/gnome/) writes the shell's own view of every window, from its
+# creation on, to the file KOPELIN_SHELL_LOG names; the desktop entry
 # (KOPELIN_DESKTOP_ENTRY) is installed for the shell to find.
 # Exits 77 (skipped) where GNOME Shell is missing, except in CI.
 # Usage: gnome.sh CMD...
 set -u
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/require.sh"
+. "$(dirname "$0")/helpers.sh"
 require gnome-shell Xwayland dbus-daemon dbus-run-session
-run=$(mktemp -d /tmp/kopelin-gnome-XXXXXX)
-chmod 700 "$run"
+helpers_begin gnome
 uuid=kopelin-watch@kopelin.test
 version=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
 format=45
 [ "${version:-0}" -ge 45 ] || format=43
-export HOME=$run XDG_RUNTIME_DIR=$run XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_CACHE_HOME=$run/cache
-export GSETTINGS_BACKEND=keyfile KOPELIN_SHELL_LOG=$run/shell.log
+export HOME=$RUN XDG_RUNTIME_DIR=$RUN XDG_CONFIG_HOME=$RUN/config XDG_DATA_HOME=$RUN/data XDG_CACHE_HOME=$RUN/cache
+export GSETTINGS_BACKEND=keyfile KOPELIN_SHELL_LOG=$RUN/shell.log
 mkdir -p "$XDG_DATA_HOME/gnome-shell/extensions/$uuid" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME/glib-2.0/settings"
-cp "$here/gnome/$format/"* "$XDG_DATA_HOME/gnome-shell/extensions/$uuid/"
+cp "$HELPERS_DIR/gnome/$format/"* "$XDG_DATA_HOME/gnome-shell/extensions/$uuid/"
 [ -z "${KOPELIN_DESKTOP_ENTRY:-}" ] || cp "$KOPELIN_DESKTOP_ENTRY" "$XDG_DATA_HOME/applications/"
 cat >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" <<SETTINGS
 [org/gnome/shell]
@@ -33,33 +31,22 @@ SETTINGS
 
 # The shell asks the system bus for logins, policies and more; it starts
 # without them, but not without a bus.
-setsid dbus-daemon --session --address="unix:path=$run/system-bus" --nofork --nopidfile >"$run/system-bus.log" 2>&1 &
-bus=$!
-export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$run/system-bus
+helper system-bus.log dbus-daemon --session --address="unix:path=$RUN/system-bus" --nofork --nopidfile
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$RUN/system-bus
 # The shell offers a desktop entry only where its program is on the PATH.
 [ -z "${KOPELIN_BINARY:-}" ] || PATH=$(dirname "$KOPELIN_BINARY"):$PATH
-setsid dbus-run-session -- gnome-shell --headless --wayland --virtual-monitor 1280x1024 >"$run/shell-output.log" 2>&1 &
-session=$!
+helper shell-output.log dbus-run-session -- gnome-shell --headless --wayland --virtual-monitor 1280x1024
 # Ready once the extension says so and the shell's Xwayland takes clients.
 xwayland=""
-for _ in $(seq 300); do
-    xwayland=$(pgrep -a -f "Xwayland .*-auth $run/" | head -n 1)
+for _ in $(seq 600); do
+    xwayland=$(pgrep -a -f "Xwayland .*-auth $RUN/" | head -n 1)
     [ -n "$xwayland" ] && grep -q 'kopelin-watch: ready' "$KOPELIN_SHELL_LOG" && break
-    kill -0 $session 2>/dev/null || break
-    sleep 0.1
+    kill -0 "$HELPER" 2>/dev/null || break
+    sleep 0.05
 done
-status=0
 display=$(echo "$xwayland" | sed -n 's/.*Xwayland \(:[0-9]*\) .*/\1/p')
 auth=$(echo "$xwayland" | sed -n 's/.* -auth \([^ ]*\).*/\1/p')
-if [ -z "$display" ] || ! grep -q 'kopelin-watch: ready' "$KOPELIN_SHELL_LOG"; then
-    echo "GNOME Shell $version with Xwayland did not start:"
-    tail -n 20 "$run/shell-output.log"
-    status=1
-else
-    echo "GNOME Shell $version's Xwayland on $display"
-    DISPLAY=$display XAUTHORITY=$auth KOPELIN_DESKTOP=gnome "$@" || status=$?
-fi
-stop_group $session
-stop_group $bus
-rm -rf "$run"
-exit $status
+[ -n "$display" ] && grep -q 'kopelin-watch: ready' "$KOPELIN_SHELL_LOG" ||
+    not_set_up "GNOME Shell $version with Xwayland did not start: $(tail -n 20 "$RUN/shell-output.log")"
+echo "GNOME Shell $version's Xwayland on $display"
+DISPLAY=$display XAUTHORITY=$auth KOPELIN_DESKTOP=gnome run_command "$@"

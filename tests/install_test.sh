@@ -75,8 +75,10 @@ first=$(package "$work/one" 022 LC_ALL=C.UTF-8 TZ=UTC0) || fail "the first packa
 sleep 1
 second=$(package "$work/two with a space" 002 LC_ALL="${other_locale:-C.UTF-8}" TZ=NZST-12NZDT,M9.5.0,M4.1.0/3) ||
     fail "the second package could not be built"
+locale_varied="not in locale (no other is generated here)"
+[ -z "$other_locale" ] || locale_varied="locale (C.UTF-8, $other_locale)"
 echo "the two builds differ in umask (022, 002), folder, time (a second apart), time zone (UTC, New Zealand's)" \
-    "and ${other_locale:+locale (C.UTF-8, $other_locale)}${other_locale:-not in locale (no other is generated here)}"
+    "and $locale_varied"
 [ -n "$first" ] && [ -n "$second" ] && cmp -s "$first" "$second" ||
     fail "two packages from one source differ: $(sha256sum "$first" "$second")"
 members=$(ar tv "$second" | cut -c1-9 | sort -u)

@@ -6,7 +6,6 @@
 # tool that is there and fails is the test's to report.
 #   require.sh TOOL... -- CMD...   runs CMD where every TOOL is on PATH
 #   . require.sh; require TOOL...  the same check inside a script
-# Sourced, it also gives the desktops' wrappers stop_group.
 
 . "$(dirname "${BASH_SOURCE[0]}")/../scripts/deps.sh"
 
@@ -34,18 +33,6 @@ require() {
     fi
     echo "SKIPPED: the test needs ${missing[*]}"
     exit 77
-}
-
-# Ends the process group that PID leads (a desktop started with setsid, and
-# every helper it started), and waits, 5 s at most, until none of it is left
-# to write into the folders the caller removes next.
-stop_group() {
-    kill -- -"$1" 2>/dev/null
-    for _ in $(seq 100); do
-        kill -0 -- -"$1" 2>/dev/null || return 0
-        sleep 0.05
-    done
-    kill -KILL -- -"$1" 2>/dev/null
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

@@ -32,15 +32,16 @@ const Desktop DESKTOPS[] = {
     {"kwin", {"class=kopelin", "icon=yes"}},
 };
 
-// The witness's lines about the program's window, "added ..." and
-// "removed", among whatever else the desktop logs.
-std::vector<std::string> shellView() {
+// The witness's lines about the program's window that begin with `kind`
+// ("added ", "icon ", "removed"), among whatever else the desktop logs.
+std::vector<std::string> shellView(const std::string& kind) {
     const std::string marker = "kopelin-watch: ";
     std::vector<std::string> lines;
     std::ifstream log(env("KOPELIN_SHELL_LOG"));
     for (std::string line; std::getline(log, line);) {
         const size_t at = line.find(marker), title = line.rfind(" title=");
-        if (at != std::string::npos && title != std::string::npos && title > at && line.substr(title + 7) == TITLE)
+        if (at != std::string::npos && title != std::string::npos && title > at && line.substr(title + 7) == TITLE &&
+            line.compare(at + marker.size(), kind.size(), kind) == 0)
             lines.push_back(line.substr(at + marker.size(), title - at - marker.size()));
     }
     return lines;
@@ -61,13 +62,19 @@ TEST(Shell, TheDesktopKnowsTheWindowFromItsFirstSightManagesItOnceAndClosesIt) {
 
     XSession app;
     ASSERT_TRUE(app.hasWindow()) << "the window never appeared on " << name << "'s Xwayland";
-    std::vector<std::string> seen = shellView();
+    std::vector<std::string> seen = shellView("added ");
     ASSERT_FALSE(seen.empty()) << name << " saw no window titled " << TITLE;
     EXPECT_EQ(seen.size(), 1u) << name << "'s view of the window:" << joined(seen);
     for (const std::string& field : desktop->firstSight) {
-        // KWin 6.7 shows its scripts no icon of a window it has just added.
+        // KWin 6.7 shows its scripts no icon of a window it has just added:
+        // the icon it shows once it has one is the window's own.
         if (field == "icon=yes" && seen.front().find(" icon=unknown") != std::string::npos) {
-            printf("%s does not say which icon it first saw\n", name.c_str());
+            std::vector<std::string> icon;
+            EXPECT_TRUE(app.waitFor([&] { return !(icon = shellView("icon ")).empty(); }, 3000))
+                << name << " never showed an icon of the window";
+            if (!icon.empty()) {
+                EXPECT_EQ(icon.front(), "icon icon=yes") << name << " showed another icon than the window's own";
+            }
             continue;
         }
         EXPECT_NE((" " + seen.front() + " ").find(" " + field + " "), std::string::npos)
@@ -78,7 +85,7 @@ TEST(Shell, TheDesktopKnowsTheWindowFromItsFirstSightManagesItOnceAndClosesIt) {
 
     int x, y, w, h;
     app.geometry(&x, &y, &w, &h);
-    seen = shellView();
+    seen = shellView("added ");
     EXPECT_EQ(seen.size(), 1u) << name << "'s view of the window before it was closed:" << joined(seen);
     // As a task bar or the window's own close button asks; 2: from a task bar.
     askWindowManager(app.display(), app.window(), "_NET_CLOSE_WINDOW", CurrentTime, 2);

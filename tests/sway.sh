@@ -6,46 +6,37 @@
 # Exits 77 (skipped) where sway is not installed, except in CI.
 # Usage: sway.sh CMD...
 set -u
-. "$(dirname "$0")/require.sh"
+. "$(dirname "$0")/helpers.sh"
 require sway swaymsg Xwayland xhost xprop
-run=$(mktemp -d /tmp/kopelin-sway-XXXXXX)
+helpers_begin sway
 as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-    chown nobody:nogroup "$run"
-fi
-chmod 700 "$run"
+[ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 # Xwayland at once, and its display written where this script finds it.
-cat >"$run/config" <<CONFIG
+cat >"$RUN/config" <<CONFIG
 xwayland force
-exec sh -c 'echo "\$DISPLAY" > $run/display'
+exec sh -c 'echo "\$DISPLAY" > $RUN/display.tmp && mv $RUN/display.tmp $RUN/display'
 CONFIG
-"${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run" XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless \
-    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$run/config" >"$run/sway.log" 2>&1 &
-sway=$!
-for _ in $(seq 100); do
-    [ -s "$run/display" ] && break
-    kill -0 $sway 2>/dev/null || break
-    sleep 0.1
+# The folder and the config are sway's own, whatever root's umask made them.
+[ ${#as_user[@]} -eq 0 ] || chown -R nobody:nogroup "$RUN"
+helper sway.log "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$RUN" XDG_RUNTIME_DIR="$RUN" WLR_BACKENDS=headless \
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$RUN/config"
+for _ in $(seq 200); do
+    [ -s "$RUN/display" ] && break
+    kill -0 "$HELPER" 2>/dev/null || break
+    sleep 0.05
 done
-status=0
-if [ ! -s "$run/display" ]; then
-    echo "sway with Xwayland did not start:"
-    tail -n 20 "$run/sway.log"
-    status=1
-else
-    display=$(cat "$run/display")
-    echo "sway's Xwayland on $display"
-    # sway's own view of each window, an event a line (KOPELIN_SWAY_EVENTS).
-    swaymsg -s "$(ls "$run"/sway-ipc.*)" -r -m -t subscribe '["window"]' >"$run/events" 2>&1 &
-    witness=$!
-    export KOPELIN_SWAY_EVENTS=$run/events
-    sleep 0.2
-    [ ${#as_user[@]} -eq 0 ] || "${as_user[@]}" env DISPLAY="$display" xhost +si:localuser:root >/dev/null
-    DISPLAY=$display "$@" || status=$?
-fi
-[ -z "${witness:-}" ] || kill $witness 2>/dev/null
-kill $sway 2>/dev/null
-wait $sway 2>/dev/null
-rm -rf "$run"
-exit $status
+[ -s "$RUN/display" ] || not_set_up "sway with Xwayland did not start: $(tail -n 20 "$RUN/sway.log")"
+display=$(cat "$RUN/display")
+echo "sway's Xwayland on $display"
+# sway's own view of each window, an event a line (KOPELIN_SWAY_EVENTS),
+# from the moment the subscription is live: sway then sends its first tick.
+helper events swaymsg -s "$(ls "$RUN"/sway-ipc.*)" -r -m -t subscribe '["window", "tick"]'
+for _ in $(seq 200); do
+    grep -q '"first": true' "$RUN/events" && break
+    kill -0 "$HELPER" 2>/dev/null || break
+    sleep 0.05
+done
+grep -q '"first": true' "$RUN/events" || not_set_up "sway did not take the subscription: $(cat "$RUN/events")"
+export KOPELIN_SWAY_EVENTS=$RUN/events
+[ ${#as_user[@]} -eq 0 ] || "${as_user[@]}" env DISPLAY="$display" xhost +si:localuser:root >/dev/null
+DISPLAY=$display run_command "$@"

@@ -15,17 +15,24 @@
 
 namespace {
 
+// sway's events, a line each, of the windows it made of the X window `w`.
+std::vector<std::string> swayMade(Window w) {
+    std::vector<std::string> made;
+    std::ifstream events(env("KOPELIN_SWAY_EVENTS"));
+    const std::string window = "\"window\": " + std::to_string(w) + ",";
+    for (std::string line; std::getline(events, line);)
+        if (line.find("\"change\": \"new\"") != std::string::npos && line.find(window) != std::string::npos)
+            made.push_back(line);
+    return made;
+}
+
 TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
     XSession app;
     ASSERT_TRUE(app.hasWindow()) << "the window never appeared on sway's Xwayland";
     // sway makes a window of the X window once, from the start named.
     std::vector<std::string> made;
-    std::ifstream events(env("KOPELIN_SWAY_EVENTS"));
-    const std::string window = "\"window\": " + std::to_string(app.window()) + ",";
-    for (std::string line; std::getline(events, line);)
-        if (line.find("\"change\": \"new\"") != std::string::npos && line.find(window) != std::string::npos)
-            made.push_back(line);
-    ASSERT_EQ(made.size(), 1u) << "sway made " << made.size() << " windows of the program's X window";
+    ASSERT_TRUE(app.waitFor([&] { return !(made = swayMade(app.window())).empty(); }, 3000))
+        << "sway made no window of the program's X window";
     EXPECT_NE(made.front().find("\"class\": \"Kopelin\""), std::string::npos)
         << "sway's first sight of the window: " << made.front();
     EXPECT_EQ(app.title(), "OpenGL - Kopelin v1.0");
@@ -50,6 +57,7 @@ TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
     EXPECT_EQ(app.pixel(12, 103), RED) << "the panel's first colour swatch";
 
     dragAndUndoThroughXwayland(app);
+    EXPECT_EQ(swayMade(app.window()).size(), 1u) << "sway made more than one window of the program's X window";
 
     app.type("q");
     EXPECT_EQ(app.waitExit(), 0) << "q";

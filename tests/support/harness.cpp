@@ -150,8 +150,8 @@ std::string differences(const Frame& a, const Frame& b, int x0, int y0, int x1, 
 
 std::string captureStdout(const std::function<void()>& action) {
     fflush(stdout);
-    char path[] = "/tmp/kopelin-stdout-XXXXXX";
-    int fd = mkstemp(path);
+    std::string path = tempTemplate("kopelin-stdout");
+    int fd = mkstemp(path.data());
     int saved = dup(1);
     dup2(fd, 1);
     action();
@@ -161,7 +161,7 @@ std::string captureStdout(const std::function<void()>& action) {
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     close(fd);
-    unlink(path);
+    unlink(path.c_str());
     return text;
 }
 

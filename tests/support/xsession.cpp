@@ -23,6 +23,10 @@
 #include <stdexcept>
 #include <thread>
 
+// RootEvents runs Xlib on a thread of its own: Xlib before 1.8 must be told
+// so before any other call it takes, which a static initialiser comes before.
+[[maybe_unused]] static const Status xlibThreads = XInitThreads();
+
 static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // How much longer than usual to wait for the program: KOPELIN_PATIENCE,
@@ -47,7 +51,7 @@ ScopedEnv::~ScopedEnv() {
 }
 
 TempDir::TempDir(const char* prefix) {
-    std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+    std::string pattern = tempTemplate(prefix);
     if (mkdtemp(pattern.data())) path_ = pattern;
 }
 
@@ -136,8 +140,8 @@ XSession::XSession(const std::vector<std::string>& args, Output output, int sett
     for (std::string& w : words) argv.push_back(w.data());
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    char path[] = "/tmp/kopelin-out-XXXXXX";
-    int fd = mkstemp(path);
+    std::string path = tempTemplate("kopelin-out");
+    int fd = mkstemp(path.data());
     outPath_ = path;
     int lost[2] = {-1, -1};
     if (output == Output::BrokenPipe && pipe(lost) == 0) close(lost[0]);

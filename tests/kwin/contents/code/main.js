@@ -3,8 +3,8 @@
 // its resource class (in lower case, as KWin 5 gives it) and whether it
 // carries the icon the window set itself (the program's sizes, 16 to 48
 // pixels; "unknown" where KWin shows its scripts an icon that has no
-// sizes yet, as 6.7 does), and every window it removes, one line each on
-// KWin's log.
+// sizes yet, as 6.7 does, and then the icon it shows once it has one),
+// and every window it removes, one line each on KWin's log.
 function ownIcon(window) {
     var icon = String(window.icon);
     if (/QSize\(48, 48\)/.test(icon)) return "yes";
@@ -14,8 +14,16 @@ function ownIcon(window) {
 var added = workspace.windowAdded || workspace.clientAdded;
 var removed = workspace.windowRemoved || workspace.clientRemoved;
 added.connect(function (window) {
-    print("kopelin-watch: added class=" + String(window.resourceClass).toLowerCase() + " icon=" + ownIcon(window) +
+    var icon = ownIcon(window);
+    print("kopelin-watch: added class=" + String(window.resourceClass).toLowerCase() + " icon=" + icon +
           " title=" + window.caption);
+    if (icon !== "unknown") return;
+    var later = function () {
+        if (ownIcon(window) === "unknown") return;
+        print("kopelin-watch: icon icon=" + ownIcon(window) + " title=" + window.caption);
+        window.iconChanged.disconnect(later);
+    };
+    window.iconChanged.connect(later);
 });
 removed.connect(function (window) {
     print("kopelin-watch: removed title=" + window.caption);
