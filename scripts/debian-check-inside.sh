@@ -38,8 +38,11 @@ if [ $status -ne 1 ] || [ -z "$install" ]; then
     exit 1
 fi
 echo "root: $install"
+# The downloads are shared with any other check running at the same time:
+# apt takes its lock there without waiting, so the installs take turns.
 DEBIAN_FRONTEND=noninteractive apt-get update -qq
 # shellcheck disable=SC2086
-DEBIAN_FRONTEND=noninteractive ${install/apt-get install/apt-get install -y -qq} >/dev/null
+DEBIAN_FRONTEND=noninteractive flock /var/cache/apt/archives/kopelin.lock \
+    ${install/apt-get install/apt-get install -y -qq} >/dev/null
 
 as_user "cd kopelin && CI='${CI:-}' scripts/test.sh"

@@ -27,6 +27,10 @@ archives=$cache/$release-archives
 mirror=$(debian_mirror)
 mkdir -p "$cache" "$archives/partial"
 
+# Two checks at once share the root and the downloads: the first builds the
+# root while the other waits for it.
+exec {lock}>"$cache/$release.lock"
+flock "$lock"
 if [ ! -f "$pristine/.complete" ]; then
     echo "Building a minimal $release root in $pristine"
     rm -rf "$pristine" "$pristine.tmp"
@@ -41,6 +45,7 @@ if [ ! -f "$pristine/.complete" ]; then
 else
     echo "Reusing the minimal $release root in $pristine"
 fi
+flock -u "$lock"
 
 work=$(mktemp -d "$cache/run-XXXXXX")
 cleanup() { rm -rf --one-file-system "$work"; }

@@ -3,16 +3,27 @@
 # cannot, it names them and says how to install them. Sourced by the other
 # scripts.
 
-BUILD_PACKAGES="cmake g++ make pkg-config gzip dpkg-dev file freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
-libx11-dev libpng-dev"
+KOPELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# The packages the build needs, as debian/control's Build-Depends names them
+# (debhelper for its compat level), one a line; of another control file
+# where one is given.
+build_depends() {
+    awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, "") } on && /^[^ ]/ && !/^Build-Depends:/ { on = 0 } on' \
+        "${1:-$KOPELIN_ROOT/debian/control}" | tr ',' '\n' |
+        sed -E 's/^[[:space:]]+//; s/[[:space:]]*(\(.*)?$//; s/^debhelper-compat$/debhelper/' | grep -v '^$'
+}
+# Those but debhelper, which only packing the .deb needs (JUDGE_TOOLS), the
+# compiler, and Mesa's drivers, which run the program without a GPU.
+BUILD_PACKAGES="$(build_depends | grep -v '^debhelper$' | paste -sd ' ') g++ make gzip dpkg-dev file libgl1-mesa-dri"
 # The tools the suite runs from outside, each as TOOL:PACKAGE, the Debian
 # package that brings it: tests/require.sh names the package of a missing
 # tool from here. The suite's own, the package's judges, the Windows check's.
 SUITE_TOOLS="Xvfb:xvfb xauth:xauth valgrind:valgrind xprop:x11-utils openbox:openbox xfwm4:xfwm4
 dbus-run-session:dbus dbus-daemon:dbus sway:sway swaymsg:sway Xwayland:xwayland xhost:x11-xserver-utils
 gnome-shell:gnome-shell kwin_wayland:kwin-wayland"
-JUDGE_TOOLS="lintian:lintian hardening-check:devscripts appstreamcli:appstream mandoc:mandoc
-desktop-file-validate:desktop-file-utils dpkg-parsechangelog:dpkg-dev dpkg-deb:dpkg file:file"
+JUDGE_TOOLS="dh:debhelper dpkg-buildpackage:dpkg-dev lintian:lintian hardening-check:devscripts appstreamcli:appstream
+mandoc:mandoc desktop-file-validate:desktop-file-utils dpkg-parsechangelog:dpkg-dev dpkg-deb:dpkg file:file"
 WINDOWS_TOOLS="wine:wine wrestool:icoutils wixl:wixl msibuild:msitools faketime:faketime"
 
 # The packages of TOOL:PACKAGE pairs, once each.
@@ -111,5 +122,4 @@ need_packages() {
 
 # Runs a command on an X server of its own (tests/xserver.sh), stopped
 # however the command ends; here Xvfb must be installed.
-KOPELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 with_xvfb() { CI=1 "$KOPELIN_ROOT/tests/xserver.sh" "$@"; }

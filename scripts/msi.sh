@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds Kopelin's Windows Installer package from data/kopelin.wxs with wixl:
-#   scripts/msi.sh VERSION STAGE ICON DATE OUTPUT
+#   scripts/msi.sh VERSION STAGE ICON DATE VENDOR SUMMARY HOMEPAGE OUTPUT
 # STAGE holds kopelin.exe, LICENSE and README.txt; ICON is kopelin.ico; DATE
-# (YYYY-MM-DD) is the release's. wixl stamps every package with a random
+# (YYYY-MM-DD) is the release's, VENDOR, SUMMARY and HOMEPAGE its publisher,
+# what it is and where it lives, as debian/ says them (scripts/windows.sh
+# takes them from the build). wixl stamps every package with a random
 # package code and the time of the build: here the product code comes from
 # the version, the package code from the version and the files, and the
 # time is the release's midnight (UTC), so that one source gives one package.
 set -euo pipefail
-[ $# -eq 5 ] || { echo "usage: scripts/msi.sh VERSION STAGE ICON DATE OUTPUT" >&2; exit 2; }
-version=$1 stage=$2 icon=$3 date=$4 output=$5
+[ $# -eq 8 ] || { echo "usage: scripts/msi.sh VERSION STAGE ICON DATE VENDOR SUMMARY HOMEPAGE OUTPUT" >&2; exit 2; }
+version=$1 stage=$2 icon=$3 date=$4 vendor=$5 summary=$6 homepage=$7 output=$8
 # Without its date the package would be stamped with today's, and differ from day to day.
 [[ $date =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] && date -d "$date" >/dev/null 2>&1 ||
     { echo "msi.sh: \"$date\" is not a release date (YYYY-MM-DD)" >&2; exit 2; }
@@ -32,9 +34,10 @@ cp "$stage/kopelin.exe" "$stage/LICENSE" "$stage/README.txt" "$icon" "$work/"
 touch -d "$date 00:00:00 UTC" "$work"/*
 frozen=(env TZ=UTC faketime "$date 00:00:00")
 (cd "$work" && "${frozen[@]}" wixl --arch x64 -D Version="$version" -D ProductCode="$product" \
-    -D PackageCode="$package" -D Stage=. -D Icon="$(basename "$icon")" -o kopelin.msi "$wxs")
+    -D PackageCode="$package" -D Stage=. -D Icon="$(basename "$icon")" -D Vendor="$vendor" -D Summary="$summary" \
+    -D Homepage="$homepage" -o kopelin.msi "$wxs")
 # wixl takes no package code of its own choosing: msibuild writes it into
 # the summary information.
-"${frozen[@]}" msibuild "$work/kopelin.msi" -s "Kopelin $version, a small drawing program" "The Kopelin developers" \
+"${frozen[@]}" msibuild "$work/kopelin.msi" -s "Kopelin $version, $summary" "$vendor" \
     "x64;1033" "{$package}"
 mv "$work/kopelin.msi" "$output"

@@ -90,7 +90,8 @@ Kopelin is free software under the MIT licence: see LICENSE.
 TEXT
 (cd "$out/zip" && cmake -E tar cf "$out/kopelin-$version-win64.zip" --format=zip "kopelin-$version-win64")
 echo "built $out/kopelin-$version-win64.zip"
-date=$(sed -n 's/^KOPELIN_DATE:INTERNAL=//p' "$out/kopelin/CMakeCache.txt")
-scripts/msi.sh "$version" "$stage" "$out/kopelin/kopelin.ico" "$date" "$out/kopelin-$version-win64.msi" ||
+fact() { sed -n "s/^$1:INTERNAL=//p" "$out/kopelin/CMakeCache.txt"; }
+scripts/msi.sh "$version" "$stage" "$out/kopelin/kopelin.ico" "$(fact KOPELIN_DATE)" "$(fact KOPELIN_VENDOR)" \
+    "$(fact KOPELIN_SUMMARY)" "$(fact KOPELIN_HOMEPAGE)" "$out/kopelin-$version-win64.msi" ||
     fail "the installer did not build"
 echo "built $out/kopelin-$version-win64.msi"

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # What a user installs, judged by Debian's own tools: the staging install,
-# then the .deb built twice from copies of the source, by builders that
-# differ in umask (022 and a Debian login's 002), place, time, time zone and,
-# where another is generated, locale, which must come out the same to the
-# bit, and pass lintian, hardening-check, appstreamcli, mandoc and
-# desktop-file-validate.
-# Usage: install_test.sh SOURCE_DIR BUILD_DIR [CMAKE_ARGS...]
+# then the .deb built twice by the deb target from copies of the source, by
+# builders that differ in umask (022 and a Debian login's 002), place (a
+# path with a space), git's files, time, time zone and, where another is
+# generated, locale, which must come out the same to the bit, and pass
+# lintian, hardening-check, appstreamcli, mandoc and desktop-file-validate.
+# Usage: install_test.sh SOURCE_DIR BUILD_DIR CXX   (the build's compiler)
 set -u
-src=$1 build=$2
-shift 2
+src=$1 build=$2 cxx=$3
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 work=$(mktemp -d)
@@ -44,51 +43,53 @@ done
 
 # ---- two packages from the same sources, by builders that differ in umask, place, time and what else this
 # machine can vary: a locale other than C where one is generated, a time zone given as a rule (no zone files needed)
-# Copies the sources to DIR: those that git knows (or would) in a clone, the
-# tree but its build folders in an unpacked source tarball.
+# Copies the sources of FROM to DIR: those that git knows (or would) in a
+# clone, the tree but its build folders in an unpacked source tarball.
 copy_sources() {
-    local dir=$1
+    local from=$1 dir=$2
     mkdir -p "$dir"
-    if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$dir")
+    if git -C "$from" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        (cd "$from" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$dir")
     else
-        tar -C "$src" --exclude='./build*' -cf - . | tar -C "$dir" -xf -
+        tar -C "$from" --exclude='./build*' -cf - . | tar -C "$dir" -xf -
     fi
 }
-# Packages a copy of the sources in DIR under UMASK, with the environment
-# given after them; prints the .deb's path.
+# Packages a copy of the sources of FROM in DIR under UMASK, with the
+# environment given after them, as the deb target does; prints the folder of
+# the packages.
 package() {
-    local dir=$1 mask=$2
-    shift 2
+    local from=$1 dir=$2 mask=$3
+    shift 3
     (
         umask "$mask"
-        copy_sources "$dir/src" &&
-            env "$@" cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release "${cmake_args[@]}" >/dev/null &&
-            env "$@" cmake --build "$dir/build" -j"$(nproc)" >/dev/null &&
-            env "$@" cmake --build "$dir/build" --target deb >/dev/null &&
-            ls "$dir/build"/kopelin_*.deb
+        copy_sources "$from" "$dir/src" && env "$@" "$dir/src/scripts/deb.sh" "$dir/src" "$dir/out" >/dev/null &&
+            echo "$dir/out"
     )
 }
-cmake_args=("$@")
 other_locale=$(locale -a 2>/dev/null | grep -v -i -E '^(C|POSIX)([.].*)?$' | head -n 1)
-first=$(package "$work/one" 022 LC_ALL=C.UTF-8 TZ=UTC0) || fail "the first package could not be built"
+first=$(package "$src" "$work/one" 022 LC_ALL=C.UTF-8 TZ=UTC0) || fail "the first package could not be built"
 sleep 1
-second=$(package "$work/two with a space" 002 LC_ALL="${other_locale:-C.UTF-8}" TZ=NZST-12NZDT,M9.5.0,M4.1.0/3) ||
-    fail "the second package could not be built"
+# The second from a tree without git's files, as an unpacked source package
+# holds it (dpkg-source leaves .gitignore out), in a folder whose path holds a
+# space, which Debian's own flags cannot map out of the program.
+copy_sources "$src" "$work/bare"
+find "$work/bare" -name '.git*' -prune -exec rm -rf {} +
+second=$(package "$work/bare" "$work/two with a space" 002 LC_ALL="${other_locale:-C.UTF-8}" \
+    TZ=NZST-12NZDT,M9.5.0,M4.1.0/3) || fail "the second package could not be built"
 locale_varied="not in locale (no other is generated here)"
 [ -z "$other_locale" ] || locale_varied="locale (C.UTF-8, $other_locale)"
-echo "the two builds differ in umask (022, 002), folder, time (a second apart), time zone (UTC, New Zealand's)" \
-    "and $locale_varied"
-[ -n "$first" ] && [ -n "$second" ] && cmp -s "$first" "$second" ||
-    fail "two packages from one source differ: $(sha256sum "$first" "$second")"
+echo "the two builds differ in umask (022, 002), folder, git's files, time (a second apart), time zone (UTC," \
+    "New Zealand's) and $locale_varied"
+for deb in "$first"/*.deb; do
+    name=$(basename "$deb")
+    cmp -s "$deb" "$second/$name" || fail "two packages $name from one source differ: $(sha256sum "$deb" "$second/$name")"
+done
+[ "$(cd "$first" && ls ./*.deb | wc -l)" -eq 2 ] || fail "the build left these packages: $(ls "$first")"
+second=$(ls "$second"/kopelin_*.deb)
 members=$(ar tv "$second" | cut -c1-9 | sort -u)
 [ "$members" = "rw-r--r--" ] || fail "the package's own members have the modes: $members"
-# The deb target packs under umask 022; a plain cpack under the builder's
-# umask 002 shows whether the directories' modes hold by themselves.
-plain=$(cd "$work/two with a space/build" && umask 002 && cpack -G DEB -B "$work/plain" >/dev/null && ls "$work/plain"/kopelin_*.deb) ||
-    fail "cpack -G DEB under umask 002 failed"
-dirs=$(dpkg-deb -c "$plain" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"')
-[ -z "$dirs" ] || fail "packed under umask 002, the package's directories are not all 0755: $dirs"
+modes=$(dpkg-deb -c "$second" | awk '$1 ~ /^d/ ? $1 != "drwxr-xr-x" : $6 == "./usr/bin/kopelin" ? $1 != "-rwxr-xr-x" : $1 != "-rw-r--r--"')
+[ -z "$modes" ] || fail "built under umask 002, the package holds: $modes"
 
 # ---- the judges (require.sh has seen that each is there): one that fails to run fails the check
 # The judges see the package built under umask 002.
@@ -105,7 +106,7 @@ hardening-check --help 2>&1 | grep -q -- --nobranchprotection && hardening+=(--n
 # The linker marks a program as protected against control-flow attacks only
 # where the C library's start-up files carry the mark too; where they do not
 # (Debian 12), no program of the system is marked.
-readelf -n "$(g++ -print-file-name=crt1.o)" 2>/dev/null | grep -q "IBT" || hardening+=(--nocfprotection)
+readelf -n "$("$cxx" -print-file-name=crt1.o)" 2>/dev/null | grep -q "IBT" || hardening+=(--nocfprotection)
 hardening-check "${hardening[@]}" "$root/usr/bin/kopelin" || fail "hardening-check"
 appstreamcli validate-tree --pedantic --no-net "$root" || fail "appstreamcli validate-tree"
 mandoc -Tlint -W all "$root/usr/share/man/man1/kopelin.1.gz" || fail "mandoc -Tlint"

@@ -169,7 +169,9 @@ std::string startMenuEntry(const std::string& prefix) {
 int buildInstaller(const std::string& version, const std::string& path) {
     return system((shellWord(env("KOPELIN_MSI_SCRIPT")) + " " + shellWord(version) + " " +
                    shellWord(env("KOPELIN_WIN_STAGE")) + " " + shellWord(env("KOPELIN_WIN_ICON")) + " " +
-                   shellWord(env("KOPELIN_DATE")) + " " + shellWord(path))
+                   shellWord(env("KOPELIN_DATE")) + " " + shellWord(env("KOPELIN_VENDOR")) + " " +
+                   shellWord(env("KOPELIN_SUMMARY")) + " " + shellWord(env("KOPELIN_HOMEPAGE")) + " " +
+                   shellWord(path))
                       .c_str());
 }
 
@@ -203,7 +205,7 @@ TEST(Windows, TheInstallerInstallsUpgradesAndRemovesKopelin) {
         << "the installed kopelin.exe is not the one built";
     std::map<std::string, std::string> entries = installedKopelins();
     EXPECT_EQ(entries.size(), 1u) << "uninstall entries: " << listed(entries);
-    EXPECT_EQ(entries.empty() ? "" : entries.begin()->second, env("KOPELIN_VERSION") + " by The Kopelin developers");
+    EXPECT_EQ(entries.empty() ? "" : entries.begin()->second, env("KOPELIN_VERSION") + " by " + env("KOPELIN_VENDOR"));
     const std::string shortcut = startMenuEntry(prefix);
     ASSERT_NE(shortcut, "") << "no Start menu entry Kopelin.lnk";
     // The shortcut's target, as Explorer reads it from the link: wine's
@@ -225,7 +227,7 @@ TEST(Windows, TheInstallerInstallsUpgradesAndRemovesKopelin) {
     ASSERT_EQ(msiexec("/i " + shellWord(newer) + " /qn"), 0) << "the upgrade to 99.1";
     entries = installedKopelins();
     EXPECT_EQ(entries.size(), 1u) << "after the upgrade, uninstall entries: " << listed(entries);
-    EXPECT_EQ(entries.empty() ? "" : entries.begin()->second, "99.1 by The Kopelin developers");
+    EXPECT_EQ(entries.empty() ? "" : entries.begin()->second, "99.1 by " + env("KOPELIN_VENDOR"));
     EXPECT_NE(msiexec("/i " + shellWord(msi) + " /qn /l*v " + shellWord(log)), 0)
         << "the older version went over the newer";
     // Wine's msiexec logs no message under /qn; it shows that the launch
