@@ -58,11 +58,14 @@ echo "the source package: $(cd "$RUN" && ls kopelin_"$version".*)"
 # ---- the clean root, with what Build-Depends names (of ARCH) and the cross compiler
 depends=$(build_depends <(git show HEAD:debian/control))
 include="build-essential"
-if [ "$host" != "$build_arch" ]; then
+if [ "$host" = "$build_arch" ]; then
+    depends=$(sed 's/:native$//' <<<"$depends")
+else
     include="crossbuild-essential-$host"
-    # Tools run on the build machine (Multi-Arch: foreign) as they are; the rest are of ARCH.
+    # Tools that run on the build machine (Multi-Arch: foreign, or :native)
+    # as they are; the rest of ARCH.
     depends=$(for p in $depends; do
-        case $p in cmake | debhelper) echo "$p" ;; *) echo "$p:$host" ;; esac
+        case $p in cmake | debhelper) echo "$p" ;; *:native) echo "${p%:native}" ;; *) echo "$p:$host" ;; esac
     done)
 fi
 key=$(echo "$release $build_arch $host $include $depends" | sha256sum | cut -c1-12)
@@ -70,13 +73,13 @@ root=$cache/$release-$build_arch-$host-build-$key.tar
 flock "$lock"
 if [ ! -f "$root" ]; then
     echo "Making a clean $release root to build for $host in $root"
-    rm -f "$cache/$release-$build_arch-$host-build-"*.tar
+    rm -rf "$cache/$release-$build_arch-$host-build-"*
     architectures=$build_arch
     [ "$host" = "$build_arch" ] || architectures=$build_arch,$host
     mmdebstrap --variant=buildd --architectures="$architectures" --include="$include,$(echo $depends | tr ' ' ,)" \
-        "$release" "$root.tmp" "$mirror" >"$cache/$release-$host-mmdebstrap.log" 2>&1 ||
-        { tail -n 30 "$cache/$release-$host-mmdebstrap.log" >&2; rm -f "$root.tmp"; echo "mmdebstrap failed" >&2; exit 1; }
-    mv "$root.tmp" "$root"
+        "$release" "${root%.tar}.new.tar" "$mirror" >"$cache/$release-$host-mmdebstrap.log" 2>&1 ||
+        { tail -n 30 "$cache/$release-$host-mmdebstrap.log" >&2; rm -f "${root%.tar}.new.tar"; echo "mmdebstrap failed" >&2; exit 1; }
+    mv "${root%.tar}.new.tar" "$root"
 fi
 flock -u "$lock"
 
@@ -113,9 +116,9 @@ mkdir -p "$archives/partial"
 flock "$lock"
 if [ ! -f "$testbed" ]; then
     echo "Making a clean $release testbed in $testbed"
-    mmdebstrap --variant=apt "$release" "$testbed.tmp" "$mirror" >"$cache/$release-testbed.log" 2>&1 ||
-        { tail -n 30 "$cache/$release-testbed.log" >&2; rm -f "$testbed.tmp"; echo "mmdebstrap failed" >&2; exit 1; }
-    mv "$testbed.tmp" "$testbed"
+    mmdebstrap --variant=apt "$release" "${testbed%.tar}.new.tar" "$mirror" >"$cache/$release-testbed.log" 2>&1 ||
+        { tail -n 30 "$cache/$release-testbed.log" >&2; rm -f "${testbed%.tar}.new.tar"; echo "mmdebstrap failed" >&2; exit 1; }
+    mv "${testbed%.tar}.new.tar" "$testbed"
 fi
 # The testbed's downloads are kept for the next run, and taken in turns.
 start=$SECONDS

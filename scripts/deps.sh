@@ -6,8 +6,8 @@
 KOPELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # The packages the build needs, as debian/control's Build-Depends names them
-# (debhelper for its compat level), one a line; of another control file
-# where one is given.
+# (debhelper for its compat level; :native where a tool of the build needs
+# the build machine's), one a line; of another control file where one is given.
 build_depends() {
     awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, "") } on && /^[^ ]/ && !/^Build-Depends:/ { on = 0 } on' \
         "${1:-$KOPELIN_ROOT/debian/control}" | tr ',' '\n' |
@@ -15,7 +15,8 @@ build_depends() {
 }
 # Those but debhelper, which only packing the .deb needs (JUDGE_TOOLS), the
 # compiler, and Mesa's drivers, which run the program without a GPU.
-BUILD_PACKAGES="$(build_depends | grep -v '^debhelper$' | paste -sd ' ') g++ make gzip dpkg-dev file libgl1-mesa-dri"
+BUILD_PACKAGES="$(build_depends | sed 's/:native$//' | grep -v '^debhelper$' | paste -sd ' ') g++ make gzip dpkg-dev
+file libgl1-mesa-dri"
 # The tools the suite runs from outside, each as TOOL:PACKAGE, the Debian
 # package that brings it: tests/require.sh names the package of a missing
 # tool from here. The suite's own, the package's judges, the Windows check's.

@@ -24,7 +24,9 @@ Ran run(const std::string& args, const std::string& out = "") {
     std::string outPath = tempTemplate("kopelin-cli-out"), errPath = tempTemplate("kopelin-cli-err");
     close(mkstemp(outPath.data()));
     close(mkstemp(errPath.data()));
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + shellWord(kopelinBinary()) + " " + args + " >" +
+    std::string program;
+    for (const std::string& word : programCommand()) program += shellWord(word) + " ";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + program + args + " >" +
                                 (out.empty() ? shellWord(outPath) : out) + " 2>" + shellWord(errPath) + " </dev/null";
     const int status = system(command.c_str());
     auto slurp = [](const char* path) {

@@ -117,20 +117,23 @@ TEST_F(Render, PatternsPutOnAndOffPixelsAlongALine) {
     }
 }
 
-// Without the panel over it, so that what the clipping leaves shows: the
-// items alone, in the canvas's viewport, on white.
-TEST_F(Render, GeometryOffTheCanvasIsClippedAtItsEdges) {
+// Items that reach beyond the canvas are drawn up to its edge. What a wide
+// line or point (and, on some of Mesa's paths, a polygon) leaves outside
+// the canvas's viewport is the GL's to decide; the panel, drawn after the
+// items over its whole strip, shows as it does over an empty drawing.
+TEST_F(Render, GeometryOffTheCanvasEndsAtItsEdgeUnderThePanel) {
+    const Frame empty = renderFrame();
     gOutlineSmooth = false;
     Item& line = addItem(2, {0, 0, 0, 0}, 1, 9);
     line.coords[0] = -0.5, line.coords[1] = 0.5, line.coords[2] = 0.5, line.coords[3] = 0.5;
     Item& tall = addItem(4, {0, 0, 0, 0}, 3, 1, 0, true);
     tall.coords[0] = -0.2, tall.coords[1] = 0.1, tall.coords[2] = 0.1, tall.coords[3] = 0.2;
-    Frame f = renderFrame(false);
+    const Frame items = renderFrame(false), f = renderFrame();
+    EXPECT_PIXEL(items, 94, 320, RED);
+    EXPECT_PIXEL(items, 94, 550, BLUE);
     EXPECT_PIXEL(f, 94, 320, RED);
-    EXPECT_PIXEL(f, 93, 320, WHITE);
-    EXPECT_PIXEL(f, 60, 320, WHITE);
     EXPECT_PIXEL(f, 94, 550, BLUE);
-    EXPECT_PIXEL(f, 93, 550, WHITE);
+    EXPECT_EQ(differences(f, empty, 0, 0, PANELWIDTH - 1, f.h - 1), "") << "the panel over items beyond the canvas";
 }
 
 TEST_F(Render, StyleFunctionsSetGlState) {

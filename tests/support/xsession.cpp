@@ -81,6 +81,15 @@ std::string kopelinBinary() {
     return path ? path : "kopelin";
 }
 
+std::vector<std::string> programCommand() {
+    std::vector<std::string> words;
+    std::ifstream launcher(getenv("KOPELIN_LAUNCHER") ? getenv("KOPELIN_LAUNCHER") : "/dev/null");
+    for (std::string w; std::getline(launcher, w);)
+        if (!w.empty()) words.push_back(w);
+    words.push_back(kopelinBinary());
+    return words;
+}
+
 // The windows below `w` titled `title`, the innermost where one holds
 // another: a frame that carries its client's title (GNOME 44 and later draw
 // X11 frames as windows of a client of their own) is not the program's.
@@ -128,14 +137,8 @@ XSession::XSession(const std::vector<std::string>& args, Output output, int sett
     dpy_ = openDisplay();
     if (!dpy_) throw std::runtime_error("no X display: run the tests through scripts/test.sh");
     const std::vector<Window> before = programWindows(dpy_);
-    // KOPELIN_LAUNCHER, a file of words to run the program under (valgrind
-    // and its options): read here, so that the child opens no file of its own.
-    std::vector<std::string> words;
-    std::ifstream launcher(getenv("KOPELIN_LAUNCHER") ? getenv("KOPELIN_LAUNCHER") : "/dev/null");
-    for (std::string w; std::getline(launcher, w);)
-        if (!w.empty()) words.push_back(w);
-    launcher.close();
-    words.push_back(kopelinBinary());
+    // Read here, so that the child opens no file of its own.
+    std::vector<std::string> words = programCommand();
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -101,6 +101,10 @@ unsigned long managedState(Display* dpy, Window w);
 
 // The built program, from the KOPELIN_BINARY environment variable.
 std::string kopelinBinary();
+// The words that run it: those of the file KOPELIN_LAUNCHER names, a word a
+// line (valgrind and its options, or the emulator of a cross build), then
+// the program.
+std::vector<std::string> programCommand();
 // An environment variable's value, or "" where it is not set.
 std::string env(const char* name);
 
