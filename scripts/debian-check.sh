@@ -8,7 +8,7 @@
 # user runs scripts/test.sh again, and that run is the verdict.
 # The minimal root is built with debootstrap once and kept outside the clone
 # (KOPELIN_DEBIAN_CACHE, by default /var/cache/kopelin/debian-check); every
-# run works in a fresh copy of it. Downloaded packages are kept there too.
+# run works on a fresh overlay of it. Downloaded packages are kept there too.
 # Usage: scripts/debian-check.sh RELEASE    (trixie; forky or sid for the next)
 set -euo pipefail
 release=${1:?usage: scripts/debian-check.sh RELEASE}
@@ -47,11 +47,13 @@ else
 fi
 flock -u "$lock"
 
+# Every run on a fresh overlay of the root, in a folder beside it.
+. tests/helpers.sh
+helpers_begin debian-check
 work=$(mktemp -d "$cache/run-XXXXXX")
-cleanup() { rm -rf --one-file-system "$work"; }
-trap cleanup EXIT
-cp -a "$pristine/." "$work/"
-cp /etc/resolv.conf "$work/etc/resolv.conf"
+also_remove "$work"
+mkdir -p "$work/upper/etc/apt/apt.conf.d"
+cp /etc/resolv.conf "$work/upper/etc/resolv.conf"
 # The archives of testing and unstable on some mirrors carry Release files
 # past their Valid-Until date; this throwaway root takes them as they are.
 # Debian's released versions keep theirs: add the next one here when it is
@@ -59,23 +61,12 @@ cp /etc/resolv.conf "$work/etc/resolv.conf"
 STABLE_RELEASES="bullseye bookworm trixie"
 case " $STABLE_RELEASES " in
 *" $release "*) ;;
-*) echo 'Acquire::Check-Valid-Until "false";' >"$work/etc/apt/apt.conf.d/99kopelin-check" ;;
+*) echo 'Acquire::Check-Valid-Until "false";' >"$work/upper/etc/apt/apt.conf.d/99kopelin-check" ;;
 esac
-mkdir -p "$work/src"
 
-# In a mount namespace of its own, so that the mounts go with it.
 start=$SECONDS
 status=0
-unshare --mount --propagation private bash -euo pipefail -c '
-    work=$1 project=$2 archives=$3
-    mount -t proc proc "$work/proc"
-    mount --rbind /dev "$work/dev"
-    mount -t sysfs sys "$work/sys"
-    mount -t tmpfs tmp "$work/tmp"
-    mount --bind "$archives" "$work/var/cache/apt/archives"
-    mount --bind -o ro "$project" "$work/src"
-    exec chroot "$work" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-        CI="${CI:-}" bash -euo pipefail /src/scripts/debian-check-inside.sh
-' bash "$work" "$project" "$archives" || status=$?
+ROOT_BINDS="$archives:/var/cache/apt/archives" enter_root "$pristine" "$work" /src/scripts/debian-check-inside.sh ||
+    status=$?
 echo "debian-check $release: status $status after $((SECONDS - start)) s"
 exit $status

@@ -14,7 +14,8 @@
 # stream, built with AddressSanitizer, whose shadow memory qemu-user does
 # not give it; and the package's judges, which the sbuild leg runs.
 # The root is made with mmdebstrap once and kept (KOPELIN_DEBIAN_CACHE, by
-# default /var/cache/kopelin); every run works on a fresh overlay of it.
+# default /var/cache/kopelin/debian-port); every run works on a fresh
+# overlay of it.
 # Usage: scripts/debian-port.sh ARCH [RELEASE]   (arm64, armhf; bookworm by default)
 set -euo pipefail
 arch=${1:?usage: scripts/debian-port.sh ARCH [RELEASE]}
@@ -71,21 +72,10 @@ fi
 flock -u "$lock"
 
 # ---- the suite, cross-built and run under qemu-user, in a fresh overlay of the root
-mkdir -p "$RUN/upper" "$RUN/work" "$RUN/root"
+work=$(mktemp -d "$cache/run-XXXXXX")
+also_remove "$work"
 start=$SECONDS
 status=0
-unshare --mount --propagation private bash -euo pipefail -c '
-    root=$1 run=$2 project=$3
-    mount -t overlay overlay -o "lowerdir=$root,upperdir=$run/upper,workdir=$run/work" "$run/root"
-    mount -t proc proc "$run/root/proc"
-    mount --rbind /dev "$run/root/dev"
-    mount -t sysfs sys "$run/root/sys"
-    mount -t tmpfs tmp "$run/root/tmp"
-    mkdir -p "$run/root/src"
-    mount --bind -o ro "$project" "$run/root/src"
-    shift 3
-    exec chroot "$run/root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-        CI="${CI:-}" bash -euo pipefail /src/scripts/debian-port-inside.sh "$@"
-' bash "$root" "$RUN" "$project" "$arch" "$triplet" "$processor" "$qemu" || status=$?
+enter_root "$root" "$work" /src/scripts/debian-port-inside.sh "$arch" "$triplet" "$processor" "$qemu" || status=$?
 echo "debian-port $arch: the suite under qemu-user ended with status $status after $((SECONDS - start)) s"
 exit $status

@@ -121,6 +121,32 @@ need_packages() {
     apt_get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Runs SCRIPT (a path inside the root, the project's at /src) with ARGS, as
+# root, in a fresh overlay of the root file system LOWER, in a mount
+# namespace of its own so that every mount goes with it: /proc, /dev, /sys,
+# an empty /tmp, the project read-only at /src, and each FROM:TO of
+# ROOT_BINDS read-write at TO. DIR, on LOWER's file system, takes the
+# overlay's changes: what the caller puts in DIR/upper first stands over LOWER.
+# Usage: enter_root LOWER DIR SCRIPT ARGS...
+enter_root() {
+    local lower=$1 dir=$2
+    shift 2
+    mkdir -p "$dir/upper/src" "$dir/work" "$dir/root"
+    unshare --mount --propagation private bash -euo pipefail -c '
+        lower=$1 dir=$2 project=$3 binds=$4
+        shift 4
+        mount -t overlay overlay -o "lowerdir=$lower,upperdir=$dir/upper,workdir=$dir/work" "$dir/root"
+        mount -t proc proc "$dir/root/proc"
+        mount --rbind /dev "$dir/root/dev"
+        mount -t sysfs sys "$dir/root/sys"
+        mount -t tmpfs tmp "$dir/root/tmp"
+        mount --bind -o ro "$project" "$dir/root/src"
+        for bind in $binds; do mount --bind "${bind%%:*}" "$dir/root/${bind#*:}"; done
+        exec chroot "$dir/root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+            CI="${CI:-}" bash -euo pipefail "$@"
+    ' bash "$lower" "$dir" "$KOPELIN_ROOT" "${ROOT_BINDS:-}" "$@"
+}
+
 # Runs a command on an X server of its own (tests/xserver.sh), stopped
 # however the command ends; here Xvfb must be installed.
 with_xvfb() { CI=1 "$KOPELIN_ROOT/tests/xserver.sh" "$@"; }

@@ -37,16 +37,10 @@ export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$RUN/system-bus
 [ -z "${KOPELIN_BINARY:-}" ] || PATH=$(dirname "$KOPELIN_BINARY"):$PATH
 helper shell-output.log dbus-run-session -- gnome-shell --headless --wayland --virtual-monitor 1280x1024
 # Ready once the extension says so and the shell's Xwayland takes clients.
-xwayland=""
-for _ in $(seq 600); do
-    xwayland=$(pgrep -a -f "Xwayland .*-auth $RUN/" | head -n 1)
-    [ -n "$xwayland" ] && grep -q 'kopelin-watch: ready' "$KOPELIN_SHELL_LOG" && break
-    kill -0 "$HELPER" 2>/dev/null || break
-    sleep 0.05
-done
+ready() { grep -q 'kopelin-watch: ready' "$KOPELIN_SHELL_LOG" && pgrep -f "Xwayland .*-auth $RUN/" >/dev/null; }
+await ready || not_set_up "GNOME Shell $version with Xwayland did not start: $(tail -n 20 "$RUN/shell-output.log")"
+xwayland=$(pgrep -a -f "Xwayland .*-auth $RUN/" | head -n 1)
 display=$(echo "$xwayland" | sed -n 's/.*Xwayland \(:[0-9]*\) .*/\1/p')
 auth=$(echo "$xwayland" | sed -n 's/.* -auth \([^ ]*\).*/\1/p')
-[ -n "$display" ] && grep -q 'kopelin-watch: ready' "$KOPELIN_SHELL_LOG" ||
-    not_set_up "GNOME Shell $version with Xwayland did not start: $(tail -n 20 "$RUN/shell-output.log")"
 echo "GNOME Shell $version's Xwayland on $display"
 DISPLAY=$display XAUTHORITY=$auth KOPELIN_DESKTOP=gnome run_command "$@"

@@ -13,6 +13,7 @@
 #                               in $RUN/LOG; $HELPER is its process
 #   run_command CMD...          runs the wrapped command the same way and
 #                               waits for it; returns its status
+#   await CMD...                waits until CMD succeeds, while $HELPER lives
 #   also_remove PATH...         removes these too at the end
 #   not_set_up WHAT...          says that the world could not be set up and
 #                               ends the script with NOT_SET_UP
@@ -90,6 +91,17 @@ run_command() {
     return $status
 }
 
+# Waits until CMD succeeds while the helper started last lives, a minute at
+# most (a loaded machine starts a desktop slowly; a sound one is far
+# quicker); fails where it did not.
+await() {
+    local deadline=$((SECONDS + 60))
+    until "$@"; do
+        kill -0 "$HELPER" 2>/dev/null && [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.05
+    done
+}
+
 # A folder elsewhere than $RUN that goes with it.
 also_remove() { _helper_paths+=("$@"); }
 
@@ -109,6 +121,6 @@ start_xvfb() {
         3>"$RUN/xvfb-display" &
     _helper_groups+=($!)
     local number
-    read -r -t 20 number <"$RUN/xvfb-display" || not_set_up "Xvfb did not start: $(tail -n 5 "$RUN/xvfb.log")"
+    read -r -t 60 number <"$RUN/xvfb-display" || not_set_up "Xvfb did not start: $(tail -n 5 "$RUN/xvfb.log")"
     export DISPLAY=:$number
 }

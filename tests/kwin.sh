@@ -36,7 +36,7 @@ cp "$(command -v kwin_wayland)" "$bin/kwin_wayland"
 {
     echo '#!/usr/bin/env bash'
     echo "exec >$(printf '%q' "$RUN/session.log") 2>&1"
-    echo "for _ in \$(seq 200); do grep -q 'kopelin-watch: ready' $(printf '%q' "$KOPELIN_SHELL_LOG") && break; sleep 0.05; done"
+    echo "for _ in \$(seq 1200); do grep -q 'kopelin-watch: ready' $(printf '%q' "$KOPELIN_SHELL_LOG") && break; sleep 0.05; done"
     echo "grep -q 'kopelin-watch: ready' $(printf '%q' "$KOPELIN_SHELL_LOG") || { echo $NOT_SET_UP >$(printf '%q' "$RUN/status"); exit; }"
     echo 'echo "KWin'"'"'s Xwayland on $DISPLAY"'
     printf 'KOPELIN_DESKTOP=kwin '

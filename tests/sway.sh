@@ -20,23 +20,13 @@ CONFIG
 [ ${#as_user[@]} -eq 0 ] || chown -R nobody:nogroup "$RUN"
 helper sway.log "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$RUN" XDG_RUNTIME_DIR="$RUN" WLR_BACKENDS=headless \
     WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$RUN/config"
-for _ in $(seq 200); do
-    [ -s "$RUN/display" ] && break
-    kill -0 "$HELPER" 2>/dev/null || break
-    sleep 0.05
-done
-[ -s "$RUN/display" ] || not_set_up "sway with Xwayland did not start: $(tail -n 20 "$RUN/sway.log")"
+await test -s "$RUN/display" || not_set_up "sway with Xwayland did not start: $(tail -n 20 "$RUN/sway.log")"
 display=$(cat "$RUN/display")
 echo "sway's Xwayland on $display"
 # sway's own view of each window, an event a line (KOPELIN_SWAY_EVENTS),
 # from the moment the subscription is live: sway then sends its first tick.
 helper events swaymsg -s "$(ls "$RUN"/sway-ipc.*)" -r -m -t subscribe '["window", "tick"]'
-for _ in $(seq 200); do
-    grep -q '"first": true' "$RUN/events" && break
-    kill -0 "$HELPER" 2>/dev/null || break
-    sleep 0.05
-done
-grep -q '"first": true' "$RUN/events" || not_set_up "sway did not take the subscription: $(cat "$RUN/events")"
+await grep -q '"first": true' "$RUN/events" || not_set_up "sway did not take the subscription: $(cat "$RUN/events")"
 export KOPELIN_SWAY_EVENTS=$RUN/events
 [ ${#as_user[@]} -eq 0 ] || "${as_user[@]}" env DISPLAY="$display" xhost +si:localuser:root >/dev/null
 DISPLAY=$display run_command "$@"

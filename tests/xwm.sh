@@ -23,11 +23,6 @@ xfwm4) helper wm.log dbus-run-session -- xfwm4 --compositor=off --sm-client-disa
 esac
 # A window manager names itself on the root window once it manages the screen.
 managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-for _ in $(seq 200); do
-    managing && break
-    kill -0 "$HELPER" 2>/dev/null || break
-    sleep 0.05
-done
-managing || not_set_up "$wm did not start: $(tail -n 20 "$RUN/wm.log")"
+await managing || not_set_up "$wm did not start: $(tail -n 20 "$RUN/wm.log")"
 echo "$wm manages the screen"
 run_command "$@"
