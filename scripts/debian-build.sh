@@ -84,12 +84,12 @@ fi
 flock -u "$lock"
 
 # ---- sbuild, in a fresh copy of that root, as Debian's build machines run it
-cross=()
-[ "$host" = "$build_arch" ] || cross=(--host="$host")
+architecture=(--arch="$build_arch")
+[ "$host" = "$build_arch" ] || architecture=(--build="$build_arch" --host="$host")
 start=$SECONDS
-(cd "$RUN" && sbuild --chroot-mode=unshare --chroot="$root" --dist="$distribution" --arch="$build_arch" "${cross[@]}" \
+(cd "$RUN" && sbuild --chroot-mode=unshare --chroot="$root" --dist="$distribution" "${architecture[@]}" \
     --no-run-lintian --no-run-autopkgtest --no-run-piuparts "kopelin_$version.dsc" >"$RUN/sbuild.out" 2>&1) ||
-    { tail -n 40 "$RUN"/kopelin_*.build >&2; echo "sbuild failed for $release, $host" >&2; exit 1; }
+    { tail -n 40 "$RUN"/kopelin_*.build "$RUN/sbuild.out" >&2; echo "sbuild failed for $release, $host" >&2; exit 1; }
 echo "sbuild built $(cd "$RUN" && ls ./*.deb | tr '\n' ' ')in $((SECONDS - start)) s"
 out=$project/build-debian/$release-$host
 rm -rf "$out"
