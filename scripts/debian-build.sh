@@ -21,11 +21,10 @@ set -euo pipefail
 release=${1:?usage: scripts/debian-build.sh RELEASE [ARCH]}
 cd "$(dirname "$0")/.."
 project=$PWD
-. scripts/deps.sh
+. tests/helpers.sh
 build_arch=$(dpkg --print-architecture)
 host=${2:-$build_arch}
 need_packages sbuild mmdebstrap autopkgtest uidmap lintian dpkg-dev git
-. tests/helpers.sh
 helpers_begin debian-build
 
 # ---- the machine: a subordinate id range for this user

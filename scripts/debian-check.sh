@@ -14,7 +14,7 @@ set -euo pipefail
 release=${1:?usage: scripts/debian-check.sh RELEASE}
 cd "$(dirname "$0")/.."
 project=$PWD
-. scripts/deps.sh
+. tests/helpers.sh
 if [ "$(id -u)" -ne 0 ]; then
     echo "debian-check.sh builds a root file system and enters it: run it as root" >&2
     exit 1
@@ -48,7 +48,6 @@ fi
 flock -u "$lock"
 
 # Every run on a fresh overlay of the root, in a folder beside it.
-. tests/helpers.sh
 helpers_begin debian-check
 work=$(mktemp -d "$cache/run-XXXXXX")
 also_remove "$work"

@@ -22,7 +22,7 @@ arch=${1:?usage: scripts/debian-port.sh ARCH [RELEASE]}
 release=${2:-bookworm}
 cd "$(dirname "$0")/.."
 project=$PWD
-. scripts/deps.sh
+. tests/helpers.sh
 if [ "$(id -u)" -ne 0 ]; then
     echo "debian-port.sh mounts and enters a root file system: run it as root" >&2
     exit 1
@@ -39,7 +39,6 @@ scripts/debian-build.sh "$release" "$arch"
 echo "debian-port $arch: the source package built and judged in $((SECONDS - start)) s"
 
 need_packages mmdebstrap git
-. tests/helpers.sh
 helpers_begin debian-port
 
 # ---- the root: the build machine's compiler, tools and X server; ARCH's

@@ -11,7 +11,7 @@
 # 77 where none survived but some were not judged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/deps.sh
+. tests/helpers.sh
 need_packages $BUILD_PACKAGES $TEST_PACKAGES
 pattern=${1:-}
 
@@ -150,7 +150,6 @@ menu	src/menu.cpp	leaf("", -1)	leaf("", 0)	blank entry's value
 TABLE
 )
 
-. tests/helpers.sh
 helpers_begin mutate
 scratch=$RUN/tree
 mkdir "$scratch"

@@ -7,7 +7,8 @@
 # failure, INT, TERM or HUP (Ctrl-C, timeout, ctest's --timeout), or the end
 # of the process that started the script (a ctest killed mid-run).
 #
-#   . tests/helpers.sh          in a wrapper script, before anything else
+#   . tests/helpers.sh          first thing in a script: it starts the script
+#                               again, where it is the script, under setpriv
 #   helpers_begin NAME          makes the folder $RUN (/tmp/kopelin-NAME-XXXXXX)
 #   helper LOG CMD...           starts CMD in a group of its own, its output
 #                               in $RUN/LOG; $HELPER is its process

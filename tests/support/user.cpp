@@ -172,10 +172,11 @@ void maximise(XSession& app) {
         3000, "the window to be maximised");
 }
 
-// The window's picture once it has stayed the same for half a second.
+// The window's picture once it has stayed the same for half a second (or
+// as much longer as the program is slower).
 std::vector<uint8_t> settledPicture(XSession& app) {
     std::vector<uint8_t> last = app.pixels();
-    for (int still = 0, waited = 0; still < 500 && waited < 4000; waited += 100) {
+    for (int still = 0, waited = 0; still < 500 * patience() && waited < 4000 * patience(); waited += 100) {
         app.settle(100);
         std::vector<uint8_t> now = app.pixels();
         still = now == last ? still + 100 : 0;

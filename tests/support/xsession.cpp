@@ -29,9 +29,7 @@
 
 static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// How much longer than usual to wait for the program: KOPELIN_PATIENCE,
-// for a program slowed down by valgrind.
-static int patience() {
+int patience() {
     const char* p = getenv("KOPELIN_PATIENCE");
     return p && atoi(p) > 0 ? atoi(p) : 1;
 }

@@ -107,6 +107,9 @@ std::string kopelinBinary();
 std::vector<std::string> programCommand();
 // An environment variable's value, or "" where it is not set.
 std::string env(const char* name);
+// How many times longer than usual to wait for the program: KOPELIN_PATIENCE,
+// for a program slowed down by valgrind or an emulator.
+int patience();
 
 // Sets an environment variable for as long as it lives, then puts back
 // what was there before (or nothing).
