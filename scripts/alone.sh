@@ -12,7 +12,7 @@
 # Usage: scripts/alone.sh [REGEX]   (only the ctest tests whose name matches)
 # Needs a build with the tests (scripts/test.sh makes one) and python3.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 . tests/helpers.sh
 helpers_begin alone

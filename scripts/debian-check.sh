@@ -13,7 +13,6 @@
 set -euo pipefail
 release=${1:?usage: scripts/debian-check.sh RELEASE}
 cd "$(dirname "$0")/.."
-project=$PWD
 . tests/helpers.sh
 if [ "$(id -u)" -ne 0 ]; then
     echo "debian-check.sh builds a root file system and enters it: run it as root" >&2

@@ -21,7 +21,6 @@ set -euo pipefail
 arch=${1:?usage: scripts/debian-port.sh ARCH [RELEASE]}
 release=${2:-bookworm}
 cd "$(dirname "$0")/.."
-project=$PWD
 . tests/helpers.sh
 if [ "$(id -u)" -ne 0 ]; then
     echo "debian-port.sh mounts and enters a root file system: run it as root" >&2

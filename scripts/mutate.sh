@@ -210,16 +210,16 @@ run_judge() {
 # The first judge that fails: "killed by ..."; where none fails but some
 # could not judge: "not judged: ..."; else nothing.
 judge() {
-    local t verdict unjudged=()
+    local t verdict reasons=()
     for t in $JUDGES; do
         verdict=$(run_judge "$t")
         case $verdict in
         passed) ;;
         failed*) echo "killed by $t${verdict#failed}"; return ;;
-        *) unjudged+=("${verdict#not judged: }") ;;
+        *) reasons+=("${verdict#not judged: }") ;;
         esac
     done
-    [ ${#unjudged[@]} -eq 0 ] || echo "not judged: ${unjudged[*]}"
+    [ ${#reasons[@]} -eq 0 ] || echo "not judged: ${reasons[*]}"
 }
 
 # Every judge must pass on the unchanged program, or no verdict on a fault means anything.

@@ -170,8 +170,7 @@ int buildInstaller(const std::string& version, const std::string& path) {
     return system((shellWord(env("KOPELIN_MSI_SCRIPT")) + " " + shellWord(version) + " " +
                    shellWord(env("KOPELIN_WIN_STAGE")) + " " + shellWord(env("KOPELIN_WIN_ICON")) + " " +
                    shellWord(env("KOPELIN_DATE")) + " " + shellWord(env("KOPELIN_VENDOR")) + " " +
-                   shellWord(env("KOPELIN_SUMMARY")) + " " + shellWord(env("KOPELIN_HOMEPAGE")) + " " +
-                   shellWord(path))
+                   shellWord(env("KOPELIN_SUMMARY")) + " " + shellWord(env("KOPELIN_HOMEPAGE")) + " " + shellWord(path))
                       .c_str());
 }
 
