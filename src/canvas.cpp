@@ -82,13 +82,13 @@ void startKopelin(int* argc, char** argv) {
 
 // ---------------------------------------------------------------- frame
 
-// Mesa's software renderers (llvmpipe, softpipe) look at a window's size
-// only in the first drawing after a buffer swap, or when a context is bound
-// to the window. freeglut binds the window's context again each time it
-// builds or draws a menu; when the window is resized after that and before
-// the next swap, the frame drawn for the new size goes to buffers of the old
-// one. The frame after it is right, so a frame drawn for a new size asks
-// for one more.
+// Mesa's software renderers (llvmpipe, softpipe) look at a window's size in
+// the first drawing after a buffer swap, or when a context is bound to the
+// window, whichever comes first. freeglut binds the window's context again
+// each time it builds or draws a menu; when the window is resized after
+// that and before the next swap, the frame drawn for the new size goes to
+// buffers of the old one. The frame after it is right, so a frame drawn for
+// a new size asks for one more.
 static bool resized = false;
 
 void reshape(int w, int h) {
