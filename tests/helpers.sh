@@ -4,8 +4,8 @@
 # a window manager, a desktop, a bus) and the command they run with it: each
 # in a process group of its own, with a private folder for the run, all of
 # it stopped and the folder removed however the script ends: success,
-# failure, INT, TERM or HUP (Ctrl-C, timeout, ctest's --timeout), or the end
-# of the process that started the script (a ctest killed mid-run).
+# failure, INT, TERM or HUP (Ctrl-C, timeout), KILL (ctest's --timeout), or
+# the end of the process that started the script (a ctest killed mid-run).
 #
 #   . tests/helpers.sh          first thing in a script: it starts the script
 #                               again, where it is the script, under setpriv
@@ -50,6 +50,22 @@ stop_group() {
     kill -KILL -- -"$1" 2>/dev/null
 }
 
+# What the traps cannot do after a SIGKILL (ctest's --timeout kills so): a
+# reaper in a session of its own, outside this script's process tree, reads
+# each group and folder the script starts from a pipe that only the script
+# holds open. The pipe closes when the script ends, however it ends; the
+# reaper then stops and removes whatever is left.
+_reaper() {
+    local kind value groups=() paths=() i
+    trap '' INT TERM HUP
+    while read -r kind value; do
+        case $kind in group) groups+=("$value") ;; path) paths+=("$value") ;; esac
+    done
+    for ((i = ${#groups[@]} - 1; i >= 0; i--)); do stop_group "${groups[i]}"; done
+    [ ${#paths[@]} -eq 0 ] || rm -rf --one-file-system "${paths[@]}"
+}
+_register() { echo "$1 $2" >&"$_reaper_pipe"; }
+
 # Stops every group, the newest first, then removes the folder. A second
 # signal (timeout sends one to the script and one to its process group)
 # must not cut this short.
@@ -68,16 +84,20 @@ helpers_begin() {
     trap 'exit 130' INT
     trap 'exit 143' TERM
     trap 'exit 141' PIPE
+    export -f _reaper stop_group
+    exec {_reaper_pipe}> >(setsid --fork bash -c _reaper >/dev/null 2>&1)
     RUN=$(mktemp -d "${TMPDIR:-/tmp}/kopelin-$1-XXXXXX") || not_set_up "no private folder under ${TMPDIR:-/tmp}"
+    _register path "$RUN"
     chmod 700 "$RUN"
 }
 
 helper() {
     local log=$1
     shift
-    setsid "$@" </dev/null >"$RUN/$log" 2>&1 &
+    setsid "$@" </dev/null >"$RUN/$log" 2>&1 {_reaper_pipe}>&- &
     HELPER=$!
     _helper_groups+=("$HELPER")
+    _register group "$HELPER"
 }
 
 # The command too has a group of its own, so that it and every process it
@@ -86,8 +106,9 @@ helper() {
 run_command() {
     local status=0
     mkdir -p "$RUN/tmp"
-    TMPDIR=$RUN/tmp setsid "$@" &
+    TMPDIR=$RUN/tmp setsid "$@" {_reaper_pipe}>&- &
     _helper_groups+=($!)
+    _register group $!
     wait $! || status=$?
     return $status
 }
@@ -104,7 +125,13 @@ await() {
 }
 
 # A folder elsewhere than $RUN that goes with it.
-also_remove() { _helper_paths+=("$@"); }
+also_remove() {
+    local path
+    for path in "$@"; do
+        _helper_paths+=("$path")
+        _register path "$path"
+    done
+}
 
 not_set_up() {
     echo "NOT SET UP: $*"
@@ -119,8 +146,9 @@ start_xvfb() {
     # the next for a moment. The pipe is opened in the background, where
     # opening it waits for the reader below.
     setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset </dev/null >"$RUN/xvfb.log" 2>&1 \
-        3>"$RUN/xvfb-display" &
+        3>"$RUN/xvfb-display" {_reaper_pipe}>&- &
     _helper_groups+=($!)
+    _register group $!
     local number
     read -r -t 60 number <"$RUN/xvfb-display" || not_set_up "Xvfb did not start: $(tail -n 5 "$RUN/xvfb.log")"
     export DISPLAY=:$number
