@@ -109,7 +109,7 @@ void expectLikeTheNativeProgram(const std::string& command, const char* what) {
     for (const IconImage& icon : underWine.icons) {
         const std::string png = env("KOPELIN_ICON_DIR") + "/kopelin-" + std::to_string(icon.w) + ".png";
         EXPECT_EQ(iconDifference(icon, loadIcon(png)), "") << what << ": _NET_WM_ICON under wine against " << png;
-        sizes += " " + std::to_string(icon.w) + "x" + std::to_string(icon.h);
+        sizes.append(" ").append(std::to_string(icon.w)).append("x").append(std::to_string(icon.h));
     }
     EXPECT_EQ(underWine.output.rfind("h: 640, w: 800", 0), 0u) << what << "'s standard output: " << underWine.output;
     printf(
