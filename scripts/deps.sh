@@ -14,9 +14,10 @@ build_depends() {
         sed -E 's/^[[:space:]]+//; s/[[:space:]]*(\(.*)?$//; s/^debhelper-compat$/debhelper/' | grep -v '^$'
 }
 # Those but debhelper, which only packing the .deb needs (JUDGE_TOOLS), the
-# compiler, and Mesa's drivers, which run the program without a GPU.
-BUILD_PACKAGES="$(build_depends | sed 's/:native$//' | grep -v '^debhelper$' | paste -sd ' ') g++ make gzip dpkg-dev
-file libgl1-mesa-dri"
+# compiler and make as Debian's builds take them (build-essential), and
+# Mesa's drivers, which run the program without a GPU.
+BUILD_PACKAGES="$(build_depends | sed 's/:native$//' | grep -v '^debhelper$' | paste -sd ' ') build-essential gzip
+dpkg-dev file libgl1-mesa-dri"
 # The tools the suite runs from outside, each as TOOL:PACKAGE, the Debian
 # package that brings it: tests/require.sh names the package of a missing
 # tool from here. The suite's own, the package's judges, the Windows check's.

@@ -80,6 +80,7 @@ locale_varied="not in locale (no other is generated here)"
 [ -z "$other_locale" ] || locale_varied="locale (C.UTF-8, $other_locale)"
 echo "the two builds differ in umask (022, 002), folder, git's files, time (a second apart), time zone (UTC," \
     "New Zealand's) and $locale_varied"
+[ -n "$first" ] && [ -n "$second" ] || { echo "FAILED: no packages to compare"; exit 1; }
 for deb in "$first"/*.deb; do
     name=$(basename "$deb")
     cmp -s "$deb" "$second/$name" || fail "two packages $name from one source differ: $(sha256sum "$deb" "$second/$name")"
