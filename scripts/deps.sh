@@ -98,11 +98,14 @@ cannot_install() {
 # the script with status 1.
 need_packages() {
     local missing=() p why
+    local -A seen=()
     if ! command -v dpkg-query >/dev/null; then
         echo "Not a Debian system: the packages this needs are not checked (see \"Other systems\" in README.md)." >&2
         return 0
     fi
     for p in "$@"; do
+        [ -z "${seen[$p]:-}" ] || continue
+        seen[$p]=1
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
