@@ -219,7 +219,10 @@ judge() {
         *) reasons+=("${verdict#not judged: }") ;;
         esac
     done
-    [ ${#reasons[@]} -eq 0 ] || echo "not judged: ${reasons[*]}"
+    [ ${#reasons[@]} -eq 0 ] && return
+    local said="not judged: ${reasons[0]}" reason
+    for reason in "${reasons[@]:1}"; do said+="; $reason"; done
+    echo "$said"
 }
 
 # Every judge must pass on the unchanged program, or no verdict on a fault means anything.

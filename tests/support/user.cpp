@@ -87,23 +87,33 @@ void dragAndUndoThroughXwayland(XSession& app) {
     EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == WHITE; })) << "the menu's Undo";
 }
 
-// The menu is a window of its own, and so is its picture. An entry is chosen
-// once the menu has lit it under the pointer.
+// The menu is a window of its own, and so is its picture. It opens where the
+// press was and stays there, while the desktop may still be placing the
+// window (GNOME Shell 48 moved a new window 22 pixels down with its menu
+// open, in a third of the runs): its entries are aimed at in the menu's own
+// window. A person aims once the menu shows its entries, and chooses once
+// the entry under the pointer is lit.
 void chooseInMenuWindow(XSession& app, int entry) {
-    const std::vector<Window> before = unmanagedWindows(app.display());
+    Display* dpy = app.display();
+    const std::vector<Window> before = unmanagedWindows(dpy);
     app.click(3, MENUAT.x, MENUAT.y);
     Window menu = 0;
-    EXPECT_TRUE(app.waitFor([&] { return (menu = newMenuWindow(app.display(), before)) != 0; }))
+    EXPECT_TRUE(app.waitFor([&] { return (menu = newMenuWindow(dpy, before)) != 0; }))
         << "no menu opened on the right button";
-    const At at = menuEntry(MENUAT, entry), inMenu = {4, at.y - MENUAT.y};  // beside its label
-    const Rgb unlit = windowPixel(app.display(), menu, inMenu.x, inMenu.y);
-    app.moveTo(at.x, at.y);
-    app.waitFor([&] { return windowPixel(app.display(), menu, inMenu.x, inMenu.y) != unlit; }, 3000,
-                "the menu to light the entry");
+    if (!menu) return;
+    const At at = menuEntry({0, 0}, entry), beside = {4, at.y};  // in the menu; beside its label
+    auto entryPixel = [&] { return windowPixel(dpy, menu, beside.x, beside.y); };
+    auto unlitGrey = [](Rgb c) { return c.r == c.g && c.g == c.b && c.r > 0 && c.r < 255; };
+    EXPECT_TRUE(app.waitFor([&] { return unlitGrey(entryPixel()); }))
+        << "the menu never showed its entry unlit, grey; at (" << beside.x << ", " << beside.y
+        << ") of the menu: " << describe(entryPixel());
+    app.moveTo(menu, at.x, at.y);
+    EXPECT_TRUE(app.waitFor([&] { return entryPixel() == WHITE; }))
+        << "the menu did not light the entry under the pointer; at (" << beside.x << ", " << beside.y
+        << ") of the menu: " << describe(entryPixel());
     app.press(3);
     app.release(3);
-    EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(app.display()).size() == before.size(); }))
-        << "the menu did not close";
+    EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(dpy).size() == before.size(); })) << "the menu did not close";
 }
 
 // ---------------------------------------------------------------- the window's first action

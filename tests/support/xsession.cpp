@@ -225,10 +225,13 @@ std::string XSession::placement() const {
     return std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
 }
 
-void XSession::moveTo(int x, int y) {
-    int wx, wy, w, h;
-    geometry(&wx, &wy, &w, &h);
-    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), wx + x, wy + y, CurrentTime);
+void XSession::moveTo(int x, int y) { moveTo(window_, x, y); }
+
+void XSession::moveTo(Window w, int x, int y) {
+    int rootX, rootY;
+    Window child;
+    XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), rootX, rootY, CurrentTime);
     XSync(dpy_, False);
     sleepMs(15);
 }

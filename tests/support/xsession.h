@@ -40,6 +40,7 @@ class XSession {
 
     // Pointer and keys, in window pixels.
     void moveTo(int x, int y);
+    void moveTo(Window w, int x, int y);  // to a point of another window (a menu)
     void press(int button);
     void release(int button);
     void click(int button, int x, int y);
