@@ -32,7 +32,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$stage/kopelin.exe" "$stage/LICENSE" "$stage/README.txt" "$icon" "$work/"
 touch -d "$date 00:00:00 UTC" "$work"/*
-frozen=(env TZ=UTC faketime "$date 00:00:00")
+# faketime's plain timestamp only sets the clock, which then runs on: a build
+# slower than a second (a loaded machine) stamped another time. -f stops it.
+frozen=(env TZ=UTC faketime -f "$date 00:00:00")
 (cd "$work" && "${frozen[@]}" wixl --arch x64 -D Version="$version" -D ProductCode="$product" \
     -D PackageCode="$package" -D Stage=. -D Icon="$(basename "$icon")" -D Vendor="$vendor" -D Summary="$summary" \
     -D Homepage="$homepage" -o kopelin.msi "$wxs")
