@@ -65,6 +65,11 @@ _reaper() {
     [ ${#paths[@]} -eq 0 ] || rm -rf --one-file-system "${paths[@]}"
 }
 _register() { echo "$1 $2" >&"$_reaper_pipe"; }
+# A process group this script stops on its way out, and the reaper after it.
+_own_group() {
+    _helper_groups+=("$1")
+    _register group "$1"
+}
 
 # Stops every group, the newest first, then removes the folder. A second
 # signal (timeout sends one to the script and one to its process group)
@@ -96,8 +101,7 @@ helper() {
     shift
     setsid "$@" </dev/null >"$RUN/$log" 2>&1 {_reaper_pipe}>&- &
     HELPER=$!
-    _helper_groups+=("$HELPER")
-    _register group "$HELPER"
+    _own_group "$HELPER"
 }
 
 # The command too has a group of its own, so that it and every process it
@@ -107,8 +111,7 @@ run_command() {
     local status=0
     mkdir -p "$RUN/tmp"
     TMPDIR=$RUN/tmp setsid "$@" {_reaper_pipe}>&- &
-    _helper_groups+=($!)
-    _register group $!
+    _own_group $!
     wait $! || status=$?
     return $status
 }
@@ -147,8 +150,7 @@ start_xvfb() {
     # opening it waits for the reader below.
     setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset </dev/null >"$RUN/xvfb.log" 2>&1 \
         3>"$RUN/xvfb-display" {_reaper_pipe}>&- &
-    _helper_groups+=($!)
-    _register group $!
+    _own_group $!
     local number
     read -r -t 60 number <"$RUN/xvfb-display" || not_set_up "Xvfb did not start: $(tail -n 5 "$RUN/xvfb.log")"
     export DISPLAY=:$number
