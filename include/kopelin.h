@@ -44,7 +44,8 @@ void identifyWindow();                      // the new window's name and icon fo
 void init();
 void reshape(int w, int h);
 void display();
-void drawFrame();  // the frame without the buffer swap
+void drawFrame();       // the frame without the buffer swap
+void contextRebound();  // freeglut bound the window's context again (a menu built, opened or closed)
 void initTransformation(double left, double right, double bottom, double top);
 
 // Input.
@@ -70,3 +71,9 @@ void drawString(char const* text, double x, double y, double size);
 // Context menu.
 void InitMenu();
 void MenuHandler(int value);
+bool menuShown();  // whether a menu, or one of its submenus, is open
+
+// What the platform adds to the window (x11.cpp, windows.cpp).
+void holdInputForMenu(bool shown);  // while a menu is open, its clicks and keys come to the program
+void closeMenus();                  // closes the open menu, as a click outside it does
+bool sizeLearntAtSwap();            // whether the GL learns a window's new size only after a swap

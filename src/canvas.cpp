@@ -35,6 +35,7 @@ bool dragging = false;
 // the drag goes on; from then on the drag must leave the store alone.
 static int dragIdx = -1;
 static bool dragMoved = false;
+static bool dragRefused = false;  // the store was full when the drag needed another item
 
 static Item* draggedItem() { return dragging && dragIdx == itemCt - 1 ? &items[dragIdx] : nullptr; }
 
@@ -57,6 +58,10 @@ static void guardStandardStreams() {
     }
     signal(SIGPIPE, SIG_IGN);
 #endif
+    // A desktop's launcher hands the output to the journal, and a pager
+    // reads it from a pipe: each line must go out as it is printed, and none
+    // may wait in a buffer that a SIGTERM at logout would throw away.
+    setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
 void startKopelin(int* argc, char** argv) {
@@ -82,21 +87,27 @@ void startKopelin(int* argc, char** argv) {
 
 // ---------------------------------------------------------------- frame
 
-// Mesa's software renderers (llvmpipe, softpipe) look at a window's size in
-// the first drawing after a buffer swap, or when a context is bound to the
-// window, whichever comes first. freeglut binds the window's context again
-// each time it builds or draws a menu; when the window is resized after
-// that and before the next swap, the frame drawn for the new size goes to
-// buffers of the old one. The frame after it is right, so a frame drawn for
-// a new size asks for one more.
-static bool resized = false;
+// Mesa's software renderers (llvmpipe, softpipe) look at a window's size
+// once after each buffer swap: in the first drawing, or when a context is
+// bound to the window, whichever comes first. freeglut binds the window's
+// context when it creates the window, when it builds the menus and while a
+// menu is open or closing; a frame drawn for a new size after such a binding
+// and before the next swap would go to buffers of the old size. A swap at
+// the resize, which shows the last frame once more and costs no drawing,
+// makes the renderer look again in the frame's own drawing.
+static bool sizeTakenEarly = true;  // the window's context was bound with no swap since
+
+void contextRebound() { sizeTakenEarly = true; }
 
 void reshape(int w, int h) {
-    resized = true;
     height = h;
     width = w;
     glViewport(0, 0, w, h);
     printf("h: %i, w: %i", height, width);
+    if (sizeTakenEarly && sizeLearntAtSwap()) {
+        glutSwapBuffers();
+        sizeTakenEarly = false;
+    }
 }
 
 void initTransformation(double left, double right, double bottom, double top) {
@@ -127,10 +138,9 @@ void drawFrame() {
 void display() {
     drawFrame();
     glutSwapBuffers();
-    if (resized) {
-        resized = false;
-        glutPostRedisplay();
-    }
+    // An open menu draws itself, and binds the window's context again, at
+    // any moment.
+    sizeTakenEarly = menuShown();
 }
 
 // ---------------------------------------------------------------- input
@@ -181,6 +191,12 @@ static void appendPoint(Item* item) {
 }
 
 void keyboard(unsigned char key, int, int) {
+    // With a menu open a key belongs to the menu: Escape closes it, as it
+    // closes every menu of a desktop, and no key reaches the drawing.
+    if (menuShown()) {
+        if (key == 27) closeMenus();
+        return;
+    }
     if (key == 27 || key == 'q') exit(0);
     if (key == 'c') {
         printf("c press\n");
@@ -192,14 +208,18 @@ void keyboard(unsigned char key, int, int) {
 
 // ---------------------------------------------------------------- gestures
 
+static bool storeFull() {
+    if (itemCt < MAXITEMS) return false;
+    printf("Can't draw more items; maximum number has been reached.\n");
+    return true;
+}
+
 void handleStartDraw(double x, double y) {
-    if (itemCt == MAXITEMS) {
-        printf("Can't draw more items; maximum number has been reached.\n");
-        return;
-    }
+    if (storeFull()) return;
     dragging = true;
     dragIdx = itemCt;
     dragMoved = false;
+    dragRefused = false;
     Item& item = items[itemCt];
     item.type = gCurrentObject;
     item.filled = gFilled;
@@ -228,9 +248,31 @@ static void applyMotion(Item* item, double x, double y) {
     item->coords[item->lastIdx + 1] = y;
 }
 
+// A freehand line follows the pointer for as long as the button is held:
+// once its item is full it goes on in a new item of the same style, which
+// starts where the full one ends. A full store ends it, saying so once.
+static Item* continuedLine(const Item& full) {
+    if (dragRefused || storeFull()) {
+        dragRefused = true;
+        return nullptr;
+    }
+    Item& next = items[itemCt];
+    next.type = full.type;
+    next.filled = full.filled;
+    next.color = full.color;
+    next.lineWidth = full.lineWidth;
+    next.stripe = full.stripe;
+    next.lastIdx = 2;
+    next.coords[0] = next.coords[2] = full.coords[full.lastIdx];
+    next.coords[1] = next.coords[3] = full.coords[full.lastIdx + 1];
+    dragIdx = itemCt++;
+    return &next;
+}
+
 void handleContinueDraw(double x, double y) {
     if (!dragging) return;
     Item* item = draggedItem();
+    if (item && gCurrentObject == 6 && item->lastIdx >= LASTIDXMAX) item = continuedLine(*item);
     if (item) {
         dragMoved = true;
         applyMotion(item, x, y);

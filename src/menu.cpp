@@ -64,9 +64,23 @@ static int buildMenu(const MenuEntry* entries, int count) {
     return id;
 }
 
+// Whether a menu is open: a key then belongs to the menu, and a click
+// anywhere outside it closes it.
+static bool gMenuShown = false;
+
+bool menuShown() { return gMenuShown; }
+
+static void menuStatus(int status, int, int) {
+    gMenuShown = status == GLUT_MENU_IN_USE;
+    holdInputForMenu(gMenuShown);
+    contextRebound();
+}
+
 void InitMenu() {
     buildMenu(mainMenu, sizeof mainMenu / sizeof mainMenu[0]);
     glutAttachMenu(GLUT_RIGHT_BUTTON);
+    glutMenuStatusFunc(menuStatus);
+    contextRebound();  // building the menus bound the window's context again
 }
 
 void MenuHandler(int value) {

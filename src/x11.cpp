@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The X11 side of the window (and so the Xwayland side): its name and icon
-// for the desktop, and the first opening of freeglut's menus on Mesa's
-// software renderers.
+// for the desktop, the first opening of freeglut's menus on Mesa's software
+// renderers, and an open menu that closes as a desktop's menus do.
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -141,6 +141,96 @@ extern "C" int XMapWindow(Display* dpy, Window window) {
     return xlibMap(dpy, window);
 }
 
+bool sizeLearntAtSwap() { return gSoftwareGL; }
+
+// ---------------------------------------------------------------- open menus
+
+// freeglut closes an open menu only on a click in one of the program's own
+// windows, and gives a key typed on the menu to nobody. While a menu is open
+// the program holds the pointer and the keyboard, as a desktop's menus do:
+// a click anywhere, and every key, come to the window. A click elsewhere,
+// the focus going to another program and the window being hidden close the
+// menu; freeglut's own way to close it is a press outside it.
+static Display* gDisplay = nullptr;
+static Window gWindow = 0;
+static bool gHolding = false;
+
+void holdInputForMenu(bool shown) {
+    if (!gDisplay || shown == gHolding) return;
+    gHolding = shown;
+    if (shown) {
+        // Another client's grab (a desktop's own menu) wins; the menu then
+        // closes as it did before.
+        XGrabPointer(gDisplay, gWindow, True, ButtonPressMask | ButtonReleaseMask, GrabModeAsync, GrabModeAsync, None,
+                     None, CurrentTime);
+        XGrabKeyboard(gDisplay, gWindow, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    } else {
+        XUngrabPointer(gDisplay, CurrentTime);
+        XUngrabKeyboard(gDisplay, CurrentTime);
+    }
+    XFlush(gDisplay);
+}
+
+// Far outside every menu, whatever the window's place on the screen.
+constexpr int FAROFF = -30000;
+
+static void makeFarPress(XEvent* e) {
+    *e = XEvent{};
+    e->xbutton.type = ButtonPress;
+    e->xbutton.display = gDisplay;
+    e->xbutton.window = gWindow;
+    e->xbutton.root = DefaultRootWindow(gDisplay);
+    e->xbutton.x = e->xbutton.y = e->xbutton.x_root = e->xbutton.y_root = FAROFF;
+    e->xbutton.button = Button1;
+    e->xbutton.same_screen = True;
+}
+
+// Handled next, before any event still queued.
+void closeMenus() {
+    if (!gDisplay) return;
+    XEvent press;
+    makeFarPress(&press);
+    XPutBackEvent(gDisplay, &press);
+}
+
+static bool outsideWindow(const XButtonEvent& b) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(b.display, b.window, &a) && (b.x < 0 || b.y < 0 || b.x >= a.width || b.y >= a.height);
+}
+
+// The focus moved to a window of another program, not to the pointer's
+// window on a server where the focus follows the pointer, nor for a grab.
+static bool focusLeft(const XFocusChangeEvent& f) {
+    return (f.mode == NotifyNormal || f.mode == NotifyWhileGrabbed) && f.detail != NotifyInferior &&
+           f.detail != NotifyPointer && f.detail != NotifyPointerRoot && f.detail != NotifyDetailNone;
+}
+
+// What an event means for the open menu, before freeglut sees it. freeglut
+// places a press on the window against the menu as if the window stood at
+// the screen's corner, so a press held for the window outside it (a click
+// on the desktop, or on another program) could land on an entry: it is
+// moved far off. A key typed on a menu's window goes to the window.
+static void watchForMenu(XEvent* e) {
+    if (e->type == ButtonPress || e->type == ButtonRelease) {
+        if (e->xbutton.window == gWindow && outsideWindow(e->xbutton)) e->xbutton.x = e->xbutton.y = FAROFF;
+    } else if (e->type == KeyPress || e->type == KeyRelease) {
+        e->xkey.window = gWindow;
+    } else if (e->type == FocusOut && e->xfocus.window == gWindow && focusLeft(e->xfocus)) {
+        makeFarPress(e);
+    } else if (e->type == UnmapNotify && e->xunmap.window == gWindow) {
+        closeMenus();  // after freeglut has seen the window go
+    }
+}
+
+// freeglut takes every event through XNextEvent.
+extern "C" int XNextEvent(Display* dpy, XEvent* e) {
+    using Next = int (*)(Display*, XEvent*);
+    static const Next xlibNext = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "XNextEvent"));
+    int status = xlibNext(dpy, e);
+    if (gHolding && dpy == gDisplay) watchForMenu(e);
+    return status;
+}
+
 void identifyWindow() {
     // Right after glutCreateWindow the new window's context is current.
     Display* dpy = glXGetCurrentDisplay();
@@ -148,6 +238,10 @@ void identifyWindow() {
     if (!dpy || !window) return;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     gSoftwareGL = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    gDisplay = dpy;
+    gWindow = window;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy, window, &a)) XSelectInput(dpy, window, a.your_event_mask | FocusChangeMask);
     if (gNamedWindow == window) return;
     nameWindow(dpy, window);
     mapAgain(dpy, window);

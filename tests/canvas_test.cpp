@@ -301,32 +301,80 @@ TEST_F(Canvas, ADraggedShapeStaysWhateverItsCoordinates) {
     EXPECT_EQ(items[0].coords[2], 0.25);
 }
 
-TEST_F(Canvas, AFullItemStopsGrowing) {
+TEST_F(Canvas, AFullPolygonStopsGrowing) {
     Item& next = items[1];
     next = Item{0x5a5a, 0x5a5a, 0x5a5a, true, 0x5a5a, 0x5a5a, {}};
     for (double& c : next.coords) c = 0x5a5a;
     const Item guard = next;
-    for (int tool : {6, 5}) {
-        SCOPED_TRACE(tool == 6 ? "Point Line motion" : "Polygon c");
-        itemCt = 0;
-        gCurrentObject = tool;
-        handleStartDraw(0, 0);
-        for (int i = 1; i <= 600; i++) {
-            if (tool == 5) captureStdout([] { keyboard('c', 0, 0); });
-            handleContinueDraw(i / 1000.0, 0.5);
-        }
-        EXPECT_EQ(items[0].lastIdx, LASTIDXMAX);
-        if (tool == 6) {
-            EXPECT_EQ(items[0].coords[LASTIDXMAX], 0.498) << "the 498th motion filled the item";
-        }
-        std::string out;
-        int frames = framesAfter([&] { out = captureStdout([] { keyboard('c', 0, 0); }); });
-        EXPECT_EQ(out, "c press\n");
-        EXPECT_EQ(frames, 1);
-        EXPECT_EQ(items[0].lastIdx, LASTIDXMAX);
-        handleFinishDraw(0, 0);
-        EXPECT_EQ(itemDifference(guard, next), "") << "nothing was written past the item";
+    gCurrentObject = 5;
+    handleStartDraw(0, 0);
+    for (int i = 1; i <= 600; i++) {
+        captureStdout([] { keyboard('c', 0, 0); });
+        handleContinueDraw(i / 1000.0, 0.5);
     }
+    EXPECT_EQ(items[0].lastIdx, LASTIDXMAX);
+    std::string out;
+    int frames = framesAfter([&] { out = captureStdout([] { keyboard('c', 0, 0); }); });
+    EXPECT_EQ(out, "c press\n");
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(items[0].lastIdx, LASTIDXMAX);
+    EXPECT_EQ(items[0].coords[LASTIDXMAX], 0.6) << "the last vertex no longer followed the pointer";
+    handleFinishDraw(0, 0);
+    EXPECT_EQ(itemCt, 1);
+    EXPECT_EQ(itemDifference(guard, next), "") << "nothing was written past the item";
+}
+
+// A freehand line drawn with 600 motion events: 498 fill its first item,
+// the rest go on in a second one that starts where the first ends.
+TEST_F(Canvas, AFullFreehandLineGoesOnInANewItemOfItsOwnStyle) {
+    gCurrentObject = 6;
+    gCurrentColor = 3;
+    gLineWidth = 7;
+    gLineStripe = 2;
+    handleStartDraw(0, 0);
+    gCurrentColor = 5;  // settings changed during the drag reach only the next drag
+    gLineWidth = 2;
+    gLineStripe = 0;
+    std::string out = captureStdout([] {
+        for (int i = 1; i <= 600; i++) handleContinueDraw(i / 1000.0, 0.5);
+    });
+    EXPECT_EQ(out, "");
+    ASSERT_EQ(itemCt, 2);
+    EXPECT_EQ(items[0].lastIdx, LASTIDXMAX);
+    EXPECT_EQ(items[0].coords[LASTIDXMAX], 0.498) << "the 498th motion filled the first item";
+    const Item& second = items[1];
+    EXPECT_EQ(second.type, 6);
+    EXPECT_EQ(second.color, 3);
+    EXPECT_EQ(second.lineWidth, 7);
+    EXPECT_EQ(second.stripe, 2);
+    EXPECT_EQ(second.lastIdx, 2 + 2 * 102) << "the 499th to the 600th motion";
+    const std::vector<double> start = {0.498, 0.5, 0.498, 0.5, 0.499, 0.5};
+    EXPECT_EQ(pointsOf(second).size(), 2u * 104);
+    EXPECT_EQ(std::vector<double>(second.coords, second.coords + 6), start)
+        << "the second item starts where the first ends";
+    EXPECT_EQ(second.coords[second.lastIdx], 0.6);
+    handleFinishDraw(0, 0);
+    EXPECT_EQ(itemCt, 2) << "the release took a piece of the line";
+    undoItem();
+    EXPECT_EQ(itemCt, 1);
+    EXPECT_EQ(items[0].lastIdx, LASTIDXMAX) << "Undo takes the newest piece only";
+}
+
+TEST_F(Canvas, AFreehandLineInAFullStoreEndsSayingSoOnce) {
+    fillStore(MAXITEMS - 1);
+    gCurrentObject = 6;
+    handleStartDraw(0, 0);
+    ASSERT_EQ(itemCt, MAXITEMS);
+    std::string out = captureStdout([] {
+        for (int i = 1; i <= 600; i++) handleContinueDraw(i / 1000.0, 0.5);
+    });
+    EXPECT_EQ(out, "Can't draw more items; maximum number has been reached.\n");
+    EXPECT_EQ(itemCt, MAXITEMS);
+    EXPECT_EQ(items[MAXITEMS - 1].lastIdx, LASTIDXMAX);
+    EXPECT_EQ(items[MAXITEMS - 1].coords[LASTIDXMAX], 0.498);
+    handleFinishDraw(0, 0);
+    EXPECT_EQ(itemCt, MAXITEMS);
+    EXPECT_FALSE(dragging);
 }
 
 TEST_F(Canvas, ADragWhoseItemWasRemovedChangesNothing) {

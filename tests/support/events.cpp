@@ -134,8 +134,11 @@ std::string StoreWatch::checkCount(const Event& e) {
     const bool leftRelease = e.kind == Event::Mouse && e.a == GLUT_LEFT_BUTTON && e.b == GLUT_UP;
     const bool ownIsNewest = own_ >= 0 && own_ == itemCtBefore_ - 1;
     const int delta = itemCt - itemCtBefore_;
+    // A freehand line whose item is full goes on in a new one.
+    const bool lineGoesOn = delta == 1 && e.kind == Event::Motion && ownIsNewest && gCurrentObject == 6 &&
+                            items[own_].lastIdx == LASTIDXMAX;
     bool allowed = delta == 0 || (row == 0 && itemCt == 0) || (delta == -1 && (undo || (leftRelease && ownIsNewest))) ||
-                   (delta == 1 && e.kind == Event::Mouse && e.a == GLUT_LEFT_BUTTON && e.b == GLUT_DOWN);
+                   (delta == 1 && e.kind == Event::Mouse && e.a == GLUT_LEFT_BUTTON && e.b == GLUT_DOWN) || lineGoesOn;
     if (allowed) return "";
     return "itemCt went from " + std::to_string(itemCtBefore_) + " to " + std::to_string(itemCt) +
            (leftRelease ? " at a release (the drag's own record " + std::to_string(own_) + ")" : "");
@@ -157,6 +160,24 @@ std::string StoreWatch::checkPress(const Event& e) {
     return "";
 }
 
+// A freehand line that filled its item went on in a new one of its style,
+// which starts where the full one ends and holds the motion's point; the
+// full one is the drag's no longer.
+std::string StoreWatch::checkContinuation() {
+    const Item& full = items[own_];
+    const Item& it = items[itemCt - 1];
+    const double x = full.coords[LASTIDXMAX], y = full.coords[LASTIDXMAX + 1];
+    if (it.type != full.type || it.color != full.color || it.lineWidth != full.lineWidth || it.stripe != full.stripe ||
+        it.filled != full.filled)
+        return "the freehand line went on in item " + std::to_string(itemCt - 1) + " of another style";
+    if (it.lastIdx != 4 || it.coords[0] != x || it.coords[1] != y || it.coords[2] != x || it.coords[3] != y)
+        return "the freehand line went on in item " + std::to_string(itemCt - 1) + " away from where it ended";
+    keep(own_);
+    own_ = itemCt - 1;
+    pressed_ = it;
+    return "";
+}
+
 // The drag's own record keeps its kind, style and first point.
 std::string StoreWatch::checkOwn() const {
     const Item& it = items[own_];
@@ -174,7 +195,7 @@ std::string StoreWatch::check(const Event& e, bool sweep) {
     highest_ = std::max(highest_, itemCt);
     std::string wrong = checkCount(e);
     if (!wrong.empty()) return wrong;
-    if (dragging && itemCt == itemCtBefore_ + 1) wrong = checkPress(e);
+    if (dragging && itemCt == itemCtBefore_ + 1) wrong = e.kind == Event::Motion ? checkContinuation() : checkPress(e);
     if (!wrong.empty()) return wrong;
     if (own_ >= itemCt) own_ = -1;  // the drag's item left the store: it is never to be written again
     if (own_ >= 0) wrong = checkOwn();

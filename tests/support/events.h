@@ -46,6 +46,7 @@ class StoreWatch {
     std::string checkRecord(int i);
     std::string checkCount(const Event& e);
     std::string checkPress(const Event& e);
+    std::string checkContinuation();
     std::string checkOwn() const;
     void keep(int i);
 };
