@@ -153,7 +153,15 @@ bool sizeLearntAtSwap() { return gSoftwareGL; }
 // menu; freeglut's own way to close it is a press outside it.
 static Display* gDisplay = nullptr;
 static Window gWindow = 0;
-static bool gHolding = false;
+static bool gHolding = false;         // a menu is open
+static bool gHoldingPointer = false;  // and the pointer is the program's
+
+// While the button that opened the menu is held, the server keeps the
+// pointer for that press; the grab then waits for its release.
+static void grabPointer() {
+    gHoldingPointer = XGrabPointer(gDisplay, gWindow, True, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                                   GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+}
 
 void holdInputForMenu(bool shown) {
     if (!gDisplay || shown == gHolding) return;
@@ -161,12 +169,12 @@ void holdInputForMenu(bool shown) {
     if (shown) {
         // Another client's grab (a desktop's own menu) wins; the menu then
         // closes as it did before.
-        XGrabPointer(gDisplay, gWindow, True, ButtonPressMask | ButtonReleaseMask, GrabModeAsync, GrabModeAsync, None,
-                     None, CurrentTime);
+        grabPointer();
         XGrabKeyboard(gDisplay, gWindow, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     } else {
         XUngrabPointer(gDisplay, CurrentTime);
         XUngrabKeyboard(gDisplay, CurrentTime);
+        gHoldingPointer = false;
     }
     XFlush(gDisplay);
 }
@@ -209,16 +217,22 @@ static bool focusLeft(const XFocusChangeEvent& f) {
 // places a press on the window against the menu as if the window stood at
 // the screen's corner, so a press held for the window outside it (a click
 // on the desktop, or on another program) could land on an entry: it is
-// moved far off. A key typed on a menu's window goes to the window.
+// moved far off. A key typed on a menu's window goes to the window. A
+// desktop may iconify the window without unmapping it (GNOME Shell's
+// Xwayland windows): its WM_STATE says so.
 static void watchForMenu(XEvent* e) {
     if (e->type == ButtonPress || e->type == ButtonRelease) {
         if (e->xbutton.window == gWindow && outsideWindow(e->xbutton)) e->xbutton.x = e->xbutton.y = FAROFF;
+        if (e->type == ButtonRelease && !gHoldingPointer) grabPointer();
     } else if (e->type == KeyPress || e->type == KeyRelease) {
         e->xkey.window = gWindow;
     } else if (e->type == FocusOut && e->xfocus.window == gWindow && focusLeft(e->xfocus)) {
         makeFarPress(e);
-    } else if (e->type == UnmapNotify && e->xunmap.window == gWindow) {
-        closeMenus();  // after freeglut has seen the window go
+    } else if ((e->type == UnmapNotify && e->xunmap.window == gWindow) ||
+               (e->type == PropertyNotify && e->xproperty.window == gWindow &&
+                e->xproperty.atom == XInternAtom(gDisplay, "WM_STATE", False) &&
+                managedState(gDisplay, gWindow) == IconicState)) {
+        closeMenus();  // after freeglut has seen the event
     }
 }
 
@@ -241,7 +255,8 @@ void identifyWindow() {
     gDisplay = dpy;
     gWindow = window;
     XWindowAttributes a;
-    if (XGetWindowAttributes(dpy, window, &a)) XSelectInput(dpy, window, a.your_event_mask | FocusChangeMask);
+    if (XGetWindowAttributes(dpy, window, &a))
+        XSelectInput(dpy, window, a.your_event_mask | FocusChangeMask | PropertyChangeMask);
     if (gNamedWindow == window) return;
     nameWindow(dpy, window);
     mapAgain(dpy, window);

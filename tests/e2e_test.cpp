@@ -4,10 +4,12 @@
 // standard output and its exit status.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 #include <string>
 
 #include "expected.h"
+#include "stories.h"
 #include "user.h"
 #include "xsession.h"
 
@@ -406,6 +408,60 @@ TEST_F(Story, EveryMenuShowsItsEntriesTheFirstTimeItOpens) {
 
 // Grown, shrunk, covered, iconified: whatever a person does first, the
 // window shows what a redraw would show.
+// ---------------------------------------------------------------- with the menu open, and at any moment
+
+// On a server without a window manager the focus follows the pointer, which
+// stands on the menu.
+TEST(MenuOpen, KeysTypedLeaveTheDrawingAndEscapeClosesIt) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow());
+    expectKeysWithAMenuOpenToLeaveTheDrawing(app);
+}
+
+TEST(MenuOpen, AClickElsewhereOrTheWindowUnmappedClosesIt) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow());
+    expectTheMenuToCloseWhenItShould(app);
+}
+
+TEST(AnyMoment, EachSequenceLeavesTheWindowAsARedrawWould) { expectSequencesRedrawn(false); }
+
+// Standard output on a file, as a desktop's launcher hands it to the
+// journal: each line is there while the program runs, and a SIGTERM, as at
+// the end of a session, loses none.
+TEST(Diagnostics, EachLineArrivesAsItIsPrintedAndNoneIsLostToSIGTERM) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow());
+    EXPECT_TRUE(app.waitFor([&] { return app.output() == "h: 640, w: 800"; }, 3000))
+        << "the size line, while the program runs; the file holds: \"" << app.output() << "\"";
+    app.type("c");
+    EXPECT_TRUE(app.waitFor([&] { return app.output() == "h: 640, w: 800c press\n"; }, 3000))
+        << "c press, while the program runs; the file holds: \"" << app.output() << "\"";
+    app.type("c");
+    // The Line shows once the program has handled every event before it.
+    ASSERT_TRUE(drawMarker(app, {150, 100}, {450, 100}, RED));
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.waitExit(), -1) << "SIGTERM";
+    EXPECT_EQ(app.output(), "h: 640, w: 800c press\nc press\n") << "what the program printed before SIGTERM";
+}
+
+// An item holds 500 points: a freehand line of 540 motion events goes on
+// past them, to where the pointer went.
+TEST_F(Story, AFreehandLineFollowsThePointerForAsLongAsTheButtonIsHeld) {
+    choose(app, kindCell(6));
+    choose(app, widthCell(3));
+    app.moveTo(150, 100);
+    app.press(1);
+    const int rows = 20, steps = 27;
+    for (int row = 0; row < rows; row++)
+        for (int i = 0; i < steps; i++) app.moveTo(row % 2 ? 750 - 22 * i : 150 + 22 * i, 100 + 20 * row);
+    app.release(1);
+    EXPECT_SHOWS(app, 450, 100, RED, "the freehand line's first row");
+    EXPECT_SHOWS(app, 450, 100 + 20 * (rows - 1), RED, "the freehand line's last row, past 500 points");
+    EXPECT_SHOWS(app, 450, 110, WHITE, "between the rows");
+    EXPECT_EQ(quit(), 0);
+}
+
 TEST(FirstAction, EachLeavesTheWindowAsARedrawWould) { expectFirstActionsRedrawn(false); }
 
 // The first frame shows before the menus are built: a right press then

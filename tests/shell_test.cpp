@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "expected.h"
+#include "stories.h"
 #include "user.h"
 #include "xsession.h"
 
@@ -100,6 +101,26 @@ TEST(Shell, TheDesktopKnowsTheWindowFromItsFirstSightManagesItOnceAndClosesIt) {
 TEST(Shell, EachFirstActionLeavesTheWindowAsARedrawWould) {
     expectFirstActionsRedrawn(
         true, {"grown to 900 x 900", "shrunk to 700 x 500", "shrunk after a menu entry that changes nothing"});
+}
+
+// Later, too: a menu closing brings no Expose here, so nothing but the
+// program redraws the window after it.
+TEST(Shell, EachSequenceLeavesTheWindowAsARedrawWould) {
+    expectSequencesRedrawn(true,
+                           {"grown to 900 x 900, then a menu entry that changes nothing, then shrunk to 700 x 500",
+                            "the menu closed with Escape, then grown to 900 x 900"});
+}
+
+TEST(Shell, KeysWithTheMenuOpenLeaveTheDrawingAndEscapeClosesIt) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow());
+    expectKeysWithAMenuOpenToLeaveTheDrawing(app);
+}
+
+TEST(Shell, TheMenuClosesOnAClickElsewhereOrWhenTheWindowIsIconified) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow());
+    expectTheMenuToCloseWhenItShould(app);
 }
 
 }  // namespace

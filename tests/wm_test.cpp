@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "expected.h"
+#include "stories.h"
 #include "user.h"
 #include "xsession.h"
 
@@ -119,6 +120,22 @@ TEST(WindowManager, AnIconicWindowOpensIconifiedAndComesBackNamedAndDrawn) { ico
 
 // Maximised through the window manager too.
 TEST(WindowManager, EachFirstActionLeavesTheWindowAsARedrawWould) { expectFirstActionsRedrawn(true); }
+
+TEST(WindowManager, EachSequenceLeavesTheWindowAsARedrawWould) { expectSequencesRedrawn(true); }
+
+// The window manager gives the window the focus, which it keeps while its
+// menu is open.
+TEST(WindowManager, KeysWithTheMenuOpenLeaveTheDrawingAndEscapeClosesIt) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow());
+    expectKeysWithAMenuOpenToLeaveTheDrawing(app);
+}
+
+TEST(WindowManager, TheMenuClosesOnAClickElsewhereOrWhenTheWindowIsIconified) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow());
+    expectTheMenuToCloseWhenItShould(app);
+}
 
 // Where freeglut's map does not reach the program, it names the window once
 // freeglut shows it (on its restoring) and maps it again, in the state the

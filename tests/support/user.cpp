@@ -118,6 +118,35 @@ void chooseInMenuWindow(XSession& app, int entry) {
 
 // ---------------------------------------------------------------- the window's first action
 
+static bool viewable(XSession& app) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(app.display(), app.window(), &a) && a.map_state == IsViewable;
+}
+
+void iconify(XSession& app) {
+    Display* dpy = app.display();
+    const Window w = app.window();
+    if (managedState(dpy, w) == 0) {
+        XUnmapWindow(dpy, w);
+        XSync(dpy, False);
+        app.waitFor([&] { return !viewable(app); }, 3000, "the window to be unmapped");
+    } else {
+        XIconifyWindow(dpy, w, DefaultScreen(dpy));
+        app.waitFor([&] { return managedState(dpy, w) == IconicState; }, 3000, "the window to be iconified");
+    }
+}
+
+void restore(XSession& app) {
+    Display* dpy = app.display();
+    const Window w = app.window();
+    if (managedState(dpy, w) == IconicState)
+        askWindowManager(dpy, w, "_NET_ACTIVE_WINDOW", 2, CurrentTime);  // as a task bar restores it
+    else
+        XMapWindow(dpy, w);
+    app.waitFor([&] { return viewable(app) && managedState(dpy, w) != IconicState; }, 3000,
+                "the window to be shown again");
+}
+
 namespace {
 
 void resizeTo(XSession& app, int w, int h) {
@@ -129,11 +158,6 @@ void resizeTo(XSession& app, int w, int h) {
             return now == w && nowHigh == h;
         },
         3000, "the window to take its new size");
-}
-
-bool viewable(XSession& app) {
-    XWindowAttributes a;
-    return XGetWindowAttributes(app.display(), app.window(), &a) && a.map_state == IsViewable;
 }
 
 void coverAndUncover(XSession& app) {
@@ -153,20 +177,8 @@ void coverAndUncover(XSession& app) {
 
 // As a window manager iconifies and restores a window, or by hand where none does.
 void iconifyAndRestore(XSession& app) {
-    Display* dpy = app.display();
-    const Window w = app.window();
-    if (managedState(dpy, w) == 0) {
-        XUnmapWindow(dpy, w);
-        XSync(dpy, False);
-        app.waitFor([&] { return !viewable(app); }, 3000, "the window to be unmapped");
-        XMapWindow(dpy, w);
-    } else {
-        XIconifyWindow(dpy, w, DefaultScreen(dpy));
-        app.waitFor([&] { return managedState(dpy, w) == IconicState; }, 3000, "the window to be iconified");
-        askWindowManager(dpy, w, "_NET_ACTIVE_WINDOW", 2, CurrentTime);  // as a task bar restores it
-    }
-    app.waitFor([&] { return viewable(app) && managedState(dpy, w) != IconicState; }, 3000,
-                "the window to be shown again");
+    iconify(app);
+    restore(app);
 }
 
 void maximise(XSession& app) {
@@ -182,8 +194,8 @@ void maximise(XSession& app) {
         3000, "the window to be maximised");
 }
 
-// The window's picture once it has stayed the same for half a second (or
-// as much longer as the program is slower).
+}  // namespace
+
 std::vector<uint8_t> settledPicture(XSession& app) {
     std::vector<uint8_t> last = app.pixels();
     for (int still = 0, waited = 0; still < 500 * patience() && waited < 4000 * patience(); waited += 100) {
@@ -194,8 +206,6 @@ std::vector<uint8_t> settledPicture(XSession& app) {
     }
     return last;
 }
-
-}  // namespace
 
 const std::vector<WindowAction> WINDOWACTIONS = {
     {"grown to 900 x 900", false, [](XSession& app) { resizeTo(app, 900, 900); }},

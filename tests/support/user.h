@@ -43,6 +43,11 @@ void chooseFromMenu(XSession& app, int entry, int subentry = -1, At at = MENUAT)
 // menu's own window, as on Xwayland, whose root window shows nothing.
 void chooseInMenuWindow(XSession& app, int entry);
 
+// Iconifies the window as a window manager does, or unmaps it by hand where
+// none manages it; and shows it again. Each waits until it is done.
+void iconify(XSession& app);
+void restore(XSession& app);
+
 // Something a person does to the window; `act` does it and waits until the
 // X server, and the window manager where one manages the window, has done it.
 struct WindowAction {
@@ -56,6 +61,9 @@ extern const std::vector<WindowAction> WINDOWACTIONS;
 // all of them where a window manager manages the window, the rest where
 // none does, or only those named in `only`. What is wrong fails the running test.
 void expectFirstActionsRedrawn(bool windowManager, const std::vector<std::string>& only = {});
+// The window's picture once it has stayed the same for half a second (or
+// as much longer as the program is slower).
+std::vector<uint8_t> settledPicture(XSession& app);
 // "" where the window, once its picture stays the same, shows what it shows
 // after a redraw; else where the two differ.
 std::string unlikeARedraw(XSession& app);

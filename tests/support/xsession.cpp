@@ -272,19 +272,32 @@ void XSession::drag(int x0, int y0, int x1, int y1, int steps) {
     release(1);
 }
 
+static void typeKeys(Display* dpy, const char* keysym, int times) {
+    KeySym sym = XStringToKeysym(keysym);
+    KeyCode code = XKeysymToKeycode(dpy, sym);
+    bool shifted = XkbKeycodeToKeysym(dpy, code, 0, 0) != sym;
+    KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+    for (int i = 0; i < times; i++) {
+        if (shifted) XTestFakeKeyEvent(dpy, shift, True, CurrentTime);
+        XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+        XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
+    }
+    XSync(dpy, False);
+}
+
 void XSession::typeQuickly(const char* keysym, int times) {
     XSetInputFocus(dpy_, window_, RevertToPointerRoot, CurrentTime);  // no window manager gives it
-    KeySym sym = XStringToKeysym(keysym);
-    KeyCode code = XKeysymToKeycode(dpy_, sym);
-    bool shifted = XkbKeycodeToKeysym(dpy_, code, 0, 0) != sym;
-    KeyCode shift = XKeysymToKeycode(dpy_, XK_Shift_L);
-    for (int i = 0; i < times; i++) {
-        if (shifted) XTestFakeKeyEvent(dpy_, shift, True, CurrentTime);
-        XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
-        XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
-        if (shifted) XTestFakeKeyEvent(dpy_, shift, False, CurrentTime);
-    }
-    XSync(dpy_, False);
+    typeKeys(dpy_, keysym, times);
+}
+
+void XSession::typeWhereFocused(const char* keysym) {
+    typeKeys(dpy_, keysym, 1);
+    sleepMs(20);
+}
+
+void XSession::signal(int sig) {
+    if (!reaped()) kill(pid_, sig);
 }
 
 void XSession::type(const char* keysym) {

@@ -47,6 +47,9 @@ class XSession {
     void clickQuickly(int button, int x, int y);  // without waiting for the program
     void drag(int x0, int y0, int x1, int y1, int steps = 8);
     void type(const char* keysym);
+    // A key as a person types it: to whichever window has the focus, which
+    // on a server without a window manager is the one under the pointer.
+    void typeWhereFocused(const char* keysym);
     void typeQuickly(const char* keysym, int times);  // without waiting for the program
     void resize(int w, int h);
 
@@ -65,6 +68,9 @@ class XSession {
     // Waits for the process to end; returns its exit status, or -1 if it
     // did not end in time (it is then killed) or ended by a signal.
     int waitExit(int ms = 3000);
+    bool running() { return !reaped(); }
+    // Sends the process a signal, as `kill` or the end of a desktop session does.
+    void signal(int sig);
     // Everything the process wrote on standard output so far.
     std::string output() const;
     // What the process's descriptor `fd` refers to, as /proc names it.
