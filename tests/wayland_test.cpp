@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expected.h"
+#include "stories.h"
 #include "user.h"
 #include "xsession.h"
 
@@ -64,6 +65,20 @@ TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
     // Its output, written at the end, says it saw the tiled size.
     const std::string size = "h: " + std::to_string(h) + ", w: " + std::to_string(w);
     EXPECT_EQ(app.output(), "h: 640, w: 800" + size) << "standard output";
+}
+
+TEST(Wayland, KeysWithTheMenuOpenLeaveTheDrawingAndEscapeClosesIt) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow()) << "the window never appeared on sway's Xwayland";
+    expectKeysWithAMenuOpenToLeaveTheDrawing(app);
+}
+
+// sway tiles the other program's window beside the program's, and has no
+// iconified windows.
+TEST(Wayland, TheMenuClosesOnAClickElsewhere) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow()) << "the window never appeared on sway's Xwayland";
+    expectTheMenuToCloseWhenItShould(app, false);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ void clickOn(XSession& app, Window w, int x, int y) {
 
 }  // namespace
 
-void expectTheMenuToCloseWhenItShould(XSession& app) {
+void expectTheMenuToCloseWhenItShould(XSession& app, bool canIconify) {
     Display* dpy = app.display();
     OtherWindow other(dpy);
     ASSERT_TRUE(app.waitFor([&] { return other.viewable(); }, 3000, "another program's window")) << "no other window";
@@ -136,6 +136,7 @@ void expectTheMenuToCloseWhenItShould(XSession& app) {
         {"the window iconified", [&] { iconify(app); }, [&] { restore(app); }},
     };
     for (const Case& c : cases) {
+        if (!canIconify && c.after) continue;
         std::vector<Window> before;
         if (!openMenu(app, true, &before)) return;
         c.act();
@@ -149,6 +150,7 @@ void expectTheMenuToCloseWhenItShould(XSession& app) {
         EXPECT_EQ(unlike(app, drawn), "") << "after " << c.what << " with the menu open, a click where its Undo was";
         ASSERT_TRUE(app.running()) << "a click where the menu's Quit was, after " << c.what;
     }
+    app.click(1, 200, 300);  // the focus back from the other program, as a person takes it
     app.type("q");
     EXPECT_EQ(app.waitExit(), 0) << "q after the menus";
 }

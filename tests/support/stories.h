@@ -23,9 +23,9 @@ bool menusGone(XSession& app, const std::vector<Window>& before);
 void expectKeysWithAMenuOpenToLeaveTheDrawing(XSession& app);
 
 // A menu left open is closed by a click on another program's window, by a
-// click on the desktop and by the window being iconified; no entry acts
-// after that.
-void expectTheMenuToCloseWhenItShould(XSession& app);
+// click on the desktop and, where the desktop iconifies windows, by the
+// window being iconified; no entry acts after that.
+void expectTheMenuToCloseWhenItShould(XSession& app, bool canIconify = true);
 
 // Sequences of actions in one program, a menu among them, each ending in
 // the picture a redraw gives: all of them where a window manager manages the
