@@ -32,7 +32,7 @@ static const char USAGE[] =
     "  middle button      on the tool panel: the same as the left button\n"
     "  right button       the menu: kinds, smoothing, fill, Undo, Quit\n"
     "  c                  fix a polygon's vertex during a drag\n"
-    "  q, Escape          quit\n"
+    "  q, Escape          quit; with the menu open, Escape closes the menu\n"
     "\n"
     "The manual: man kopelin\n";
 
