@@ -412,17 +412,9 @@ TEST_F(Story, EveryMenuShowsItsEntriesTheFirstTimeItOpens) {
 
 // On a server without a window manager the focus follows the pointer, which
 // stands on the menu.
-TEST(MenuOpen, KeysTypedLeaveTheDrawingAndEscapeClosesIt) {
-    XSession app;
-    ASSERT_TRUE(app.hasWindow());
-    expectKeysWithAMenuOpenToLeaveTheDrawing(app);
-}
+TEST(MenuOpen, KeysTypedLeaveTheDrawingAndEscapeClosesIt) { expectKeysWithAMenuOpenToLeaveTheDrawing(); }
 
-TEST(MenuOpen, AClickElsewhereOrTheWindowUnmappedClosesIt) {
-    XSession app;
-    ASSERT_TRUE(app.hasWindow());
-    expectTheMenuToCloseWhenItShould(app);
-}
+TEST(MenuOpen, AClickElsewhereOrTheWindowUnmappedClosesIt) { expectTheMenuToCloseWhenItShould(); }
 
 TEST(AnyMoment, EachSequenceLeavesTheWindowAsARedrawWould) { expectSequencesRedrawn(false); }
 

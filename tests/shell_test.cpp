@@ -111,16 +111,8 @@ TEST(Shell, EachSequenceLeavesTheWindowAsARedrawWould) {
                             "the menu closed with Escape, then grown to 900 x 900"});
 }
 
-TEST(Shell, KeysWithTheMenuOpenLeaveTheDrawingAndEscapeClosesIt) {
-    XSession app;
-    ASSERT_TRUE(app.hasWindow());
-    expectKeysWithAMenuOpenToLeaveTheDrawing(app);
-}
+TEST(Shell, KeysWithTheMenuOpenLeaveTheDrawingAndEscapeClosesIt) { expectKeysWithAMenuOpenToLeaveTheDrawing(); }
 
-TEST(Shell, TheMenuClosesOnAClickElsewhereOrWhenTheWindowIsIconified) {
-    XSession app;
-    ASSERT_TRUE(app.hasWindow());
-    expectTheMenuToCloseWhenItShould(app);
-}
+TEST(Shell, TheMenuClosesOnAClickElsewhereOrWhenTheWindowIsIconified) { expectTheMenuToCloseWhenItShould(); }
 
 }  // namespace

@@ -67,18 +67,10 @@ TEST(Wayland, UnderSwayTheTiledWindowShowsTheProgramAndTakesItsInput) {
     EXPECT_EQ(app.output(), "h: 640, w: 800" + size) << "standard output";
 }
 
-TEST(Wayland, KeysWithTheMenuOpenLeaveTheDrawingAndEscapeClosesIt) {
-    XSession app;
-    ASSERT_TRUE(app.hasWindow()) << "the window never appeared on sway's Xwayland";
-    expectKeysWithAMenuOpenToLeaveTheDrawing(app);
-}
+TEST(Wayland, KeysWithTheMenuOpenLeaveTheDrawingAndEscapeClosesIt) { expectKeysWithAMenuOpenToLeaveTheDrawing(); }
 
 // sway tiles the other program's window beside the program's, and has no
 // iconified windows.
-TEST(Wayland, TheMenuClosesOnAClickElsewhere) {
-    XSession app;
-    ASSERT_TRUE(app.hasWindow()) << "the window never appeared on sway's Xwayland";
-    expectTheMenuToCloseWhenItShould(app, false);
-}
+TEST(Wayland, TheMenuClosesOnAClickElsewhere) { expectTheMenuToCloseWhenItShould(false); }
 
 }  // namespace

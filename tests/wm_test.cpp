@@ -125,17 +125,9 @@ TEST(WindowManager, EachSequenceLeavesTheWindowAsARedrawWould) { expectSequences
 
 // The window manager gives the window the focus, which it keeps while its
 // menu is open.
-TEST(WindowManager, KeysWithTheMenuOpenLeaveTheDrawingAndEscapeClosesIt) {
-    XSession app;
-    ASSERT_TRUE(app.hasWindow());
-    expectKeysWithAMenuOpenToLeaveTheDrawing(app);
-}
+TEST(WindowManager, KeysWithTheMenuOpenLeaveTheDrawingAndEscapeClosesIt) { expectKeysWithAMenuOpenToLeaveTheDrawing(); }
 
-TEST(WindowManager, TheMenuClosesOnAClickElsewhereOrWhenTheWindowIsIconified) {
-    XSession app;
-    ASSERT_TRUE(app.hasWindow());
-    expectTheMenuToCloseWhenItShould(app);
-}
+TEST(WindowManager, TheMenuClosesOnAClickElsewhereOrWhenTheWindowIsIconified) { expectTheMenuToCloseWhenItShould(); }
 
 // Where freeglut's map does not reach the program, it names the window once
 // freeglut shows it (on its restoring) and maps it again, in the state the

@@ -56,7 +56,9 @@ bool drawALine(XSession& app) {
 
 }  // namespace
 
-void expectKeysWithAMenuOpenToLeaveTheDrawing(XSession& app) {
+void expectKeysWithAMenuOpenToLeaveTheDrawing() {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow()) << "the window never appeared";
     ASSERT_TRUE(drawALine(app)) << "the Line drawn before the menu";
     const std::vector<uint8_t> drawn = settledPicture(app);
     const std::string said = app.output();
@@ -120,7 +122,9 @@ void clickOn(XSession& app, Window w, int x, int y) {
 
 }  // namespace
 
-void expectTheMenuToCloseWhenItShould(XSession& app, bool canIconify) {
+void expectTheMenuToCloseWhenItShould(bool canIconify) {
+    XSession app;
+    ASSERT_TRUE(app.hasWindow()) << "the window never appeared";
     Display* dpy = app.display();
     OtherWindow other(dpy);
     ASSERT_TRUE(app.waitFor([&] { return other.viewable(); }, 3000, "another program's window")) << "no other window";
