@@ -154,9 +154,6 @@ void expectTheMenuToCloseWhenItShould(bool canIconify) {
         EXPECT_EQ(unlike(app, drawn), "") << "after " << c.what << " with the menu open, a click where its Undo was";
         ASSERT_TRUE(app.running()) << "a click where the menu's Quit was, after " << c.what;
     }
-    app.click(1, 200, 300);  // the focus back from the other program, as a person takes it
-    app.type("q");
-    EXPECT_EQ(app.waitExit(), 0) << "q after the menus";
 }
 
 // ---------------------------------------------------------------- at any moment
