@@ -82,6 +82,29 @@ void fillStore() {
     itemCt = MAXITEMS;
 }
 
+// The heaviest drawing a person can make: every item a patterned Point Line
+// of 500 points, 9 pixels wide, in colours of their own.
+void fillLines() {
+    unsigned state = 54321;
+    auto next = [&] { return (state = state * 1103515245u + 12345u) / 4294967296.0; };
+    for (int i = 0; i < MAXITEMS; i++) {
+        Item& it = items[i];
+        it.type = 6;
+        it.lineWidth = 9;
+        it.color = 1 + i % 16;
+        it.stripe = 1 + i % 8;
+        it.filled = false;
+        it.lastIdx = LASTIDXMAX;
+        double x = next(), y = next();
+        for (int k = 0; k <= it.lastIdx; k += 2) {
+            it.coords[k] = x, it.coords[k + 1] = y;
+            x = std::clamp(x + (next() - 0.5) * 0.02, 0.0, 1.0);
+            y = std::clamp(y + (next() - 0.5) * 0.02, 0.0, 1.0);
+        }
+    }
+    itemCt = MAXITEMS;
+}
+
 void frames(bool smooth) {
     gOutlineSmooth = smooth;
     startRecording();
@@ -255,23 +278,24 @@ void bindAgain() {
     contextRebound();
 }
 
+// With the program's own smoothing (on), the drawing fillLines makes, or
+// none; the store is left empty.
 void resizes() {
     Display* other = XOpenDisplay(nullptr);
     if (!other) return;
     countedWindow = glXGetCurrentDrawable();
     glutDisplayFunc(countedDisplay);
-    // The random colour is new in every frame: for the picture to be
-    // compared with a redraw, those items take a colour of their own.
-    std::vector<int> random;
-    for (int i = 0; i < itemCt; i++)
-        if (items[i].color == 0) random.push_back(i), items[i].color = 16;
+    const bool smooth = gOutlineSmooth;
+    gOutlineSmooth = true;
     const struct {
         const char* what;
-        bool early;
+        bool full, early;
         const char* target;
     } cases[] = {
-        {"resize to the right picture, full drawing", false, "<= 1.05, 1 frame"},
-        {"the same, the context bound since the last swap", true, "1 frame + 1 bare swap"},
+        {"resize to the right picture, empty drawing", false, false, "(the cost, no target)"},
+        {"resize after a binding, empty drawing", false, true, "(the cost, no target)"},
+        {"resize to the right picture, 1000 Point Lines", true, false, "<= 1.05, 1 frame"},
+        {"resize after a binding, 1000 Point Lines", true, true, "1 frame + 1 bare swap"},
     };
     const int sizes[2][2] = {{900, 760}, {800, 640}};
     // The size line of each resize stays out of the table.
@@ -279,6 +303,10 @@ void resizes() {
     const int table = dup(1), null = open("/dev/null", O_WRONLY);
     for (const auto& c : cases) {
         dup2(null, 1);
+        if (c.full)
+            fillLines();
+        else
+            itemCt = 0;
         std::vector<double> program, reference, ratio;
         std::vector<int> frames;
         int bare = 0, wrong = 0;
@@ -288,7 +316,7 @@ void resizes() {
             // and one just after, at either size, as the machine's load
             // comes and goes. A frame drawn after every binding so far
             // leaves the renderer nothing to look at early.
-            if (round == 0) {
+            if (round == 0) {  // a frame of this drawing to replay
                 startRecording();
                 display();
                 stopRecording();
@@ -322,7 +350,8 @@ void resizes() {
     }
     close(null);
     close(table);
-    for (int i : random) items[i].color = 0;
+    itemCt = 0;
+    gOutlineSmooth = smooth;
     glutDisplayFunc(display);
     XCloseDisplay(other);
 }
@@ -506,7 +535,6 @@ int main(int argc, char** argv) {
         header();
         openWindow(argv);
         printf("\n");
-        fillStore();
         resizes();
         return 0;
     }
@@ -539,13 +567,13 @@ int main(int argc, char** argv) {
     openWindow(argv);
     printf("\n");  // after the size line the window's first reshape printed
     handlers();
+    resizes();
     fillStore();
     frames(true);
     std::string full = tempTemplate("kopelin-frame");
     close(mkstemp(full.data()));
     bool saved = saveRecording(full.c_str());
     frames(false);
-    resizes();
     if (saved) fullMemory(self(), full);
     unlink(full.c_str());
     return 0;
