@@ -93,7 +93,8 @@ struct Run {
     // Does `act`, waits until the program is idle and prints what it drew.
     void step(const char* what, const std::function<void()>& act, bool checkPicture = false) {
         if (ended) {
-            printf("| %-44s | %-44s | %6s | %6s | %6s | %s |\n", sequence, what, "-", "-", "-", "not done: the program ended");
+            printf("| %-44s | %-44s | %6s | %6s | %6s | %s |\n", sequence, what, "-", "-", "-",
+                   "not done: the program ended");
             return;
         }
         act();
@@ -231,7 +232,9 @@ void sequences(const std::string& counter) {
         run.step("start-up", [] {});
         for (size_t i = 0; i < s.steps.size(); i++) {
             const auto& act = s.steps[i].second;
-            run.step(s.steps[i].first, [&] { act(app); }, i + 1 == s.steps.size());
+            const bool last = i + 1 == s.steps.size();
+            run.step(
+                s.steps[i].first, [&] { act(app); }, last);
         }
         if (!run.ended) app.type("q");
         app.waitExit();
@@ -249,8 +252,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: KOPELIN_BINARY=PROGRAM frame_counts FRAME_COUNTER.so  (on an X server of its own)\n");
         return 2;
     }
-    printf("| %-44s | %-44s | %6s | %6s | %6s | %s |\n", "sequence", "step", "drawn", "bare", "menus",
-           "last picture");
+    printf("| %-44s | %-44s | %6s | %6s | %6s | %s |\n", "sequence", "step", "drawn", "bare", "menus", "last picture");
     sequences(argv[1]);
     return 0;
 }
