@@ -213,7 +213,7 @@ struct Resized {
     int frames, bareSwaps;
     // The share of the window's pixels unlike a redraw's. llvmpipe draws the
     // full drawing's thousand overlapping lines a little differently from
-    // one frame to the next (two redraws at one size differ in up to 0.3%
+    // one frame to the next (two redraws at one size differed in up to 0.2%
     // of the pixels); a frame drawn into buffers of the old size differs in
     // most of the canvas.
     double differing;
