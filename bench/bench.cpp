@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Side-by-side measurements: the program against the GL's own cost, its
-// handlers with an empty store against a full one, and its start-up and
-// memory against a minimal GLUT program. Prints one table of ratios.
+// handlers with an empty store against a full one, a resize of a full
+// drawing against one frame of it replayed, and its start-up and memory
+// against a minimal GLUT program. Prints one table of ratios.
 #include <GL/freeglut.h>
+#include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -75,6 +78,29 @@ void fillStore() {
             y = std::clamp(y + (next() - 0.5) * 0.02, 0.0, 1.0);
         }
         if (it.type == 3) it.coords[2] = 0.01 + next() * 0.1, it.coords[3] = 0.01 + next() * 0.1;
+    }
+    itemCt = MAXITEMS;
+}
+
+// The heaviest drawing a person can make: every item a patterned Point Line
+// of 500 points, 9 pixels wide, in colours of their own.
+void fillLines() {
+    unsigned state = 54321;
+    auto next = [&] { return (state = state * 1103515245u + 12345u) / 4294967296.0; };
+    for (int i = 0; i < MAXITEMS; i++) {
+        Item& it = items[i];
+        it.type = 6;
+        it.lineWidth = 9;
+        it.color = 1 + i % 16;
+        it.stripe = 1 + i % 8;
+        it.filled = false;
+        it.lastIdx = LASTIDXMAX;
+        double x = next(), y = next();
+        for (int k = 0; k <= it.lastIdx; k += 2) {
+            it.coords[k] = x, it.coords[k + 1] = y;
+            x = std::clamp(x + (next() - 0.5) * 0.02, 0.0, 1.0);
+            y = std::clamp(y + (next() - 0.5) * 0.02, 0.0, 1.0);
+        }
     }
     itemCt = MAXITEMS;
 }
@@ -153,6 +179,181 @@ void handlers() {
         row(h.what, fmt("%.1f ns full", ns[1]), fmt("%.1f ns empty", ns[0]), fmt("%.3f", ns[1] / ns[0]),
             "<= 1.1, each < 1000 ns");
     }
+}
+
+// ---- a resize of a full drawing
+
+// The window's frames and buffer swaps: display() is what the program asks
+// GLUT to call for a frame, and a swap without one shows the last frame again.
+int framesDrawn = 0, swapsMade = 0;
+Clock::time_point lastSwap;
+GLXDrawable countedWindow = 0;
+
+void countedDisplay() {
+    framesDrawn++;
+    display();
+}
+
+}  // namespace
+
+// freeglut's swaps, and the program's own, come here before the GL's.
+extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable) {
+    static const auto fn = reinterpret_cast<void (*)(Display*, GLXDrawable)>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    fn(dpy, drawable);
+    if (drawable == countedWindow) {
+        swapsMade++;
+        lastSwap = Clock::now();
+    }
+}
+
+namespace {
+
+struct Resized {
+    double seconds;
+    int frames, bareSwaps;
+    // The share of the window's pixels unlike a redraw's. llvmpipe draws the
+    // full drawing's thousand overlapping lines a little differently from
+    // one frame to the next (two redraws at one size differed in up to 0.2%
+    // of the pixels); a frame drawn into buffers of the old size differs in
+    // most of the canvas.
+    double differing;
+};
+
+// Resizes the window as a window manager does, from a connection of its
+// own, and lets the program draw until it is idle: the time to its last
+// swap, its frames and its swaps without drawing. Then the window's picture
+// against the frame drawn again, recorded for the replay.
+Resized resizeOnce(Display* other, int w, int h) {
+    Display* own = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    framesDrawn = swapsMade = 0;
+    const auto t0 = Clock::now();
+    lastSwap = t0;
+    XResizeWindow(other, window, w, h);
+    XFlush(other);
+    // Idle: the new size taken, a frame drawn, and no swap for 300 ms.
+    while (width != w || height != h || framesDrawn == 0 || Clock::now() - lastSwap < std::chrono::milliseconds(300)) {
+        glutMainLoopEvent();
+        if (!XPending(own)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Clock::now() - t0 > std::chrono::seconds(30)) {
+            fprintf(stderr, "bench: the program did not go idle within 30 s of a resize to %dx%d\n", w, h);
+            break;
+        }
+    }
+    Resized r = {std::chrono::duration<double>(lastSwap - t0).count(), framesDrawn, swapsMade - framesDrawn, 1};
+    XSync(own, False);
+    int pw, ph;
+    const std::vector<uint8_t> shown = windowPixels(other, window, &pw, &ph);
+    startRecording();
+    display();
+    stopRecording();
+    glFinish();
+    XSync(own, False);
+    const std::vector<uint8_t> redrawn = windowPixels(other, window, &pw, &ph);
+    size_t differ = shown.size() == redrawn.size() ? 0 : redrawn.size();
+    for (size_t i = 0; i < shown.size() && i < redrawn.size(); i += 3)
+        differ += shown[i] != redrawn[i] || shown[i + 1] != redrawn[i + 1] || shown[i + 2] != redrawn[i + 2];
+    r.differing = static_cast<double>(differ) / (redrawn.size() / 3 + 1);
+    return r;
+}
+
+// One frame of the same drawing at the same size, replayed and swapped.
+double replayedFrame() {
+    return seconds([] {
+        replayRecording();
+        glutSwapBuffers();
+        glFinish();
+    });
+}
+
+// A frame drawn after the last binding of the window's context leaves the
+// renderer nothing to look at early; a menu opening or closing binds it
+// again, as this does, and the program hears of it from its menu status.
+void bindAgain() {
+    Display* dpy = glXGetCurrentDisplay();
+    const GLXDrawable window = glXGetCurrentDrawable();
+    const GLXContext context = glXGetCurrentContext();
+    glXMakeCurrent(dpy, None, nullptr);
+    glXMakeCurrent(dpy, window, context);
+    contextRebound();
+}
+
+// With the program's own smoothing (on), the drawing fillLines makes, or
+// none; the store is left empty.
+void resizes() {
+    Display* other = XOpenDisplay(nullptr);
+    if (!other) return;
+    countedWindow = glXGetCurrentDrawable();
+    glutDisplayFunc(countedDisplay);
+    const bool smooth = gOutlineSmooth;
+    gOutlineSmooth = true;
+    const struct {
+        const char* what;
+        bool full, early;
+        const char* target;
+    } cases[] = {
+        {"resize to the right picture, empty drawing", false, false, "(the cost, no target)"},
+        {"resize after a binding, empty drawing", false, true, "(the cost, no target)"},
+        {"resize to the right picture, 1000 Point Lines", true, false, "<= 1.05, 1 frame"},
+        {"resize after a binding, 1000 Point Lines", true, true, "1 frame + 1 bare swap"},
+    };
+    const int sizes[2][2] = {{900, 760}, {800, 640}};
+    // The size line of each resize stays out of the table.
+    fflush(stdout);
+    const int table = dup(1), null = open("/dev/null", O_WRONLY);
+    for (const auto& c : cases) {
+        dup2(null, 1);
+        if (c.full)
+            fillLines();
+        else
+            itemCt = 0;
+        std::vector<double> program, reference, ratio;
+        std::vector<int> frames;
+        int bare = 0, wrong = 0;
+        const int rounds = 9;
+        for (int round = 0; round < rounds; round++) {
+            // The yardstick is one frame replayed just before the resize
+            // and one just after, at either size, as the machine's load
+            // comes and goes. A frame drawn after every binding so far
+            // leaves the renderer nothing to look at early.
+            if (round == 0) {  // a frame of this drawing to replay
+                startRecording();
+                display();
+                stopRecording();
+                glFinish();
+            }
+            const double before = replayedFrame();
+            if (c.early) bindAgain();
+            const int* size = sizes[width == sizes[0][0]];  // the other one
+            const Resized r = resizeOnce(other, size[0], size[1]);
+            const double one = (before + replayedFrame()) / 2;
+            program.push_back(r.seconds);
+            reference.push_back(one);
+            ratio.push_back(r.seconds / one);
+            frames.push_back(r.frames);
+            bare = std::max(bare, r.bareSwaps);
+            wrong += r.differing > 0.01;
+        }
+        // The frames most rounds took, and how many took more.
+        std::sort(frames.begin(), frames.end());
+        const int usual = frames[rounds / 2];
+        const long more = std::count_if(frames.begin(), frames.end(), [&](int n) { return n > usual; });
+        std::string what = std::string(c.what) + ": " + std::to_string(usual) + " frame" + (usual == 1 ? "" : "s");
+        if (more) what += " (more in " + std::to_string(more) + "/" + std::to_string(rounds) + ")";
+        what += " + " + std::to_string(bare) + " bare";
+        if (wrong) what += ", " + std::to_string(wrong) + "/" + std::to_string(rounds) + " WRONG";
+        fflush(stdout);
+        dup2(table, 1);
+        row(what, fmt("%.1f ms", median(program) * 1e3), fmt("%.1f ms", median(reference) * 1e3),
+            fmt("%.3f", median(ratio)), c.target);
+        fflush(stdout);
+    }
+    close(null);
+    close(table);
+    itemCt = 0;
+    gOutlineSmooth = smooth;
+    glutDisplayFunc(display);
+    XCloseDisplay(other);
 }
 
 // ---- start-up and memory, as processes
@@ -329,11 +530,20 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--memory-of")
         return drawAndMeasure(argv, std::string(argv[2]) == "program" ? nullptr : argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--record-first-frame") return recordOwnFirstFrame(argv, argv[2]);
+    if (argc == 2 && std::string(argv[1]) == "--resize") {
+        // Only the resize rows.
+        header();
+        openWindow(argv);
+        printf("\n");
+        resizes();
+        return 0;
+    }
     const bool startUpOnly = argc == 6 && std::string(argv[1]) == "--start-up";
     if (argc != 4 && !startUpOnly) {
         fprintf(stderr,
                 "usage: bench PROGRAM MINIMAL SAME_PICTURE\n"
-                "       bench --start-up PROGRAM MINIMAL SAME_PICTURE DESKTOP  (run by scripts/bench.sh)\n");
+                "       bench --start-up PROGRAM MINIMAL SAME_PICTURE DESKTOP  (run by scripts/bench.sh)\n"
+                "       bench --resize  (a resize of a full drawing only)\n");
         return 2;
     }
     std::string recording = tempTemplate("kopelin-first-frame");
@@ -357,6 +567,7 @@ int main(int argc, char** argv) {
     openWindow(argv);
     printf("\n");  // after the size line the window's first reshape printed
     handlers();
+    resizes();
     fillStore();
     frames(true);
     std::string full = tempTemplate("kopelin-frame");

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Measures the program side by side with the GL's own cost and with two
 # minimal GLUT programs, one that clears and one that draws the program's
-# first picture with the same GL calls, under its own X server, and prints
-# a table of ratios; then the start-up to the first frame shown under each
+# first picture with the same GL calls, and a resize of a full drawing
+# against one frame of it replayed, under its own X server, and prints a
+# table of ratios; then the start-up to the first frame shown under each
 # desktop the suite knows (openbox, xfwm4, sway, GNOME Shell, KWin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
