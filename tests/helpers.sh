@@ -48,7 +48,7 @@ NOT_SET_UP=99
 
 # The run's front process; it returns only inside the run.
 _helpers_front() {
-    local script ns=(unshare --pid --fork --mount-proc --kill-child=TERM) run status inner
+    local script ns=(unshare --pid --fork --mount-proc --kill-child=TERM) remover run status inner interrupted
     # bash holds the script open on 255 whatever folder it is in by now.
     script=$(readlink -f "/proc/$$/fd/255" 2>/dev/null) && [ -f "$script" ] || script=$(realpath "$0")
     if [ "${KOPELIN_LINKED:-}" != $$ ] && command -v setpriv >/dev/null &&
@@ -62,13 +62,34 @@ _helpers_front() {
         ns=(unshare --user --map-current-user "${ns[@]:1}")
     fi
     "${ns[@]}" true 2>/dev/null && command -v setpriv >/dev/null || return 0
-    setpriv --pdeathsig KILL -- "${ns[@]}" bash "$script" "$@" <&0 &
+    # The remover, outside the run's process tree (ctest's --timeout kills
+    # the whole tree outright), is told what the run is to remove; it
+    # removes it once the last process that holds its pipe has ended: the
+    # run's, all at once, however it ends. A nested run tells every
+    # remover above it too, since a remover within a namespace ends with it.
+    exec {remover}> >(exec setsid --fork bash -c 'trap "" INT TERM HUP
+        paths=(); while read -r path; do paths+=("$path"); done
+        [ ${#paths[@]} -eq 0 ] || rm -rf --one-file-system "${paths[@]}"' >/dev/null 2>&1)
+    KOPELIN_REMOVERS="${KOPELIN_REMOVERS:-} $remover" setpriv --pdeathsig KILL -- "${ns[@]}" bash "$script" "$@" <&0 &
     run=$!
-    trap 'inner=$(cat "/proc/$run/task/$run/children" 2>/dev/null) && kill -TERM $inner 2>/dev/null' INT TERM
+    exec {remover}>&-
+    # The run, started in the background, ignores INT: it is told TERM,
+    # and the front ends as INT would have ended it.
+    _pass_on() {
+        [ "$1" != INT ] || interrupted=1
+        inner=""
+        read -r inner _ <"/proc/$run/task/$run/children" 2>/dev/null
+        [ -z "$inner" ] || kill -TERM "$inner" 2>/dev/null
+    }
+    interrupted=0
+    trap '_pass_on INT' INT
+    trap '_pass_on TERM' TERM
     while :; do
         status=0
         wait "$run" || status=$?
-        [ $status -gt 128 ] && kill -0 "$run" 2>/dev/null || exit $status
+        [ $status -gt 128 ] && kill -0 "$run" 2>/dev/null && continue
+        [ $interrupted -eq 0 ] || exit 130
+        exit $status
     done
 }
 if [ "${BASH_SOURCE[1]:-}" = "$0" ] && [ $$ -ne 1 ]; then
@@ -117,7 +138,7 @@ _helpers_end() {
     else
         for ((i = ${#_helper_groups[@]} - 1; i >= 0; i--)); do _stop_group "${_helper_groups[i]}"; done
     fi
-    [ -z "$RUN" ] || rm -rf --one-file-system "$RUN" "${_helper_paths[@]}"
+    [ ${#_helper_paths[@]} -eq 0 ] || rm -rf --one-file-system "${_helper_paths[@]}"
     exit "$status"
 }
 
@@ -127,6 +148,7 @@ helpers_begin() {
     trap 'exit 143' TERM
     trap 'exit 141' PIPE
     RUN=$(mktemp -d "${TMPDIR:-/tmp}/kopelin-$1-XXXXXX") || not_set_up "no private folder under ${TMPDIR:-/tmp}"
+    also_remove "$RUN"
     chmod 700 "$RUN"
 }
 
@@ -161,7 +183,11 @@ await() {
 }
 
 # A folder elsewhere than $RUN that goes with it.
-also_remove() { _helper_paths+=("$@"); }
+also_remove() {
+    _helper_paths+=("$@")
+    local fd
+    for fd in ${KOPELIN_REMOVERS:-}; do { printf '%s\n' "$@" >&"$fd"; } 2>/dev/null || true; done
+}
 
 not_set_up() {
     echo "NOT SET UP: $*"
