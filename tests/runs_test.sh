@@ -21,6 +21,10 @@ scratch=$RUN/rows
 mkdir -p "$scratch"
 failed=0 rows=0
 
+# Runs CMD as a command typed at a terminal runs: HUP, INT and QUIT as the
+# system leaves them (this run ignores HUP, and a job started with & INT).
+typed=(perl -e '$SIG{$_} = "DEFAULT" for qw(HUP INT QUIT); exec @ARGV')
+
 fail() {
     echo "FAILED: $*"
     failed=1
@@ -71,8 +75,9 @@ seen() {
 xserver=$root/tests/xserver.sh
 for dir in "$root" "$root/tests" "$root/scripts" "$build" "$scratch"; do
     rel=$(realpath --relative-to="$dir" "$xserver")
-    [[ $rel == */* ]] || rel=./$rel
-    for how in "bash $rel" "$rel"; do
+    exe=$rel
+    [[ $exe == */* ]] || exe=./$exe
+    for how in "bash $rel" "$exe"; do
         rows=$((rows + 1))
         status=0
         out=$(cd "$dir" && $how sh -c 'echo "$DISPLAY"' 2>&1) || status=$?
@@ -81,18 +86,20 @@ for dir in "$root" "$root/tests" "$root/scripts" "$build" "$scratch"; do
     done
 done
 # The scripts: a pattern that matches nothing is not judged (77).
-for row in "scripts|./alone.sh zzz-no-such-test" "build|../scripts/alone.sh zzz-no-such-test" \
-    "scripts|./mutate.sh zzz-no-such-fault" "build|bash ../scripts/mutate.sh zzz-no-such-fault" \
-    "tests|./xwm.sh"; do
-    where=${row%%|*} how=${row#*|}
+for row in "scripts||scripts/alone.sh zzz-no-such-test|77" "build|bash|scripts/alone.sh zzz-no-such-test|77" \
+    "scripts||scripts/mutate.sh zzz-no-such-fault|77" "build|bash|scripts/mutate.sh zzz-no-such-fault|77" \
+    "tests|bash|tests/xwm.sh|2" "build||tests/xwm.sh|2"; do
+    IFS='|' read -r where with how expected <<<"$row"
     dir=$root/$where
     [ "$where" != build ] || dir=$build
-    expected=77
-    [ "$how" != ./xwm.sh ] || expected=2
+    rel=$(realpath --relative-to="$dir" "$root/${how%% *}")
+    [ -n "$with" ] || [[ $rel == */* ]] || rel=./$rel
+    how="$with $rel ${how#* }"
+    [[ $row != *xwm.sh* ]] || how="$with $rel"
     rows=$((rows + 1))
     status=0
     out=$(cd "$dir" && KOPELIN_BUILD_DIR=$build $how 2>&1 </dev/null) || status=$?
-    [ $status -eq $expected ] || fail "in $where/, $how: expected status $expected, observed $status: $(tail -n 2 <<<"$out")"
+    [ $status -eq "$expected" ] || fail "in $dir, $how: expected status $expected, observed $status: $(tail -n 2 <<<"$out")"
 done
 
 # ---- runs that go on: under nohup with the shell gone, with the terminal closed
@@ -107,12 +114,12 @@ chmod +x "$scratch/script.sh"
 for what in "$xserver sh -c 'sleep 2; echo finished'" "$scratch/script.sh"; do
     rows=$((rows + 1))
     log=$scratch/nohup.$rows
-    setsid bash -c "nohup $what >$log 2>&1 & exit 0" </dev/null
+    setsid "${typed[@]}" bash -c "nohup $what >$log 2>&1 & sleep 1; exit 0" </dev/null
     within 15 grep -q finished "$log" ||
         fail "nohup $what &, the shell gone: expected \"finished\", observed \"$(cat "$log")\""
     rows=$((rows + 1))
     log=$scratch/terminal.$rows
-    setsid script -qfec "$what >$log 2>&1" /dev/null </dev/null >/dev/null 2>&1 &
+    setsid "${typed[@]}" script -qfec "$what >$log 2>&1" /dev/null </dev/null >/dev/null 2>&1 &
     terminal=$!
     within 10 test -e "$log"
     sleep 0.5
@@ -178,9 +185,7 @@ stop_row() {
         esac
         ;;
     *)
-        # A job started with & ignores INT, as a command typed at a
-        # terminal does not.
-        setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV' $nested "$xserver" sh -c "$(probe "$f" "$t")" &
+        setsid "${typed[@]}" $nested "$xserver" sh -c "$(probe "$f" "$t")" &
         pid=$!
         seen "$f" "$row" || return
         case $how in
