@@ -2,20 +2,20 @@
 # SPDX-License-Identifier: MIT
 # The one way the suite and its scripts start a helper process (an X server,
 # a window manager, a desktop, a bus) and the command they run with it, and
-# stop all of it, with everything else the run started, however the run
-# ends: its command's end, a failure, Ctrl-C, TERM, `timeout`, a SIGKILL
-# (ctest's --timeout), or, for a test wrapper, the end of the ctest that
-# started it.
+# stop all of it, and all else the run started, however the run ends: its
+# command's end, a failure, Ctrl-C, TERM, `timeout`, SIGKILL (ctest's
+# --timeout kills the whole tree so), or, for a test wrapper, the end of the
+# ctest or the script that started it. Started by a person, a run goes on
+# under nohup and when its terminal closes: HUP is ignored.
 #
-#   . tests/helpers.sh          first thing a script does: from here on it
-#                               runs as the first process of a PID namespace
-#                               of its own (below)
+#   . tests/helpers.sh          first thing in a script: the script runs
+#                               again inside a PID namespace of its own
 #   helpers_begin NAME          makes the folder $RUN (/tmp/kopelin-NAME-XXXXXX)
-#                               and sets the traps that stop the run
-#   helper LOG CMD...           starts CMD in the background, its output in
-#                               $RUN/LOG; $HELPER is its process
-#   run_command CMD...          runs the wrapped command, its temporary files
-#                               in $RUN/tmp, and returns its status
+#                               and sets the traps that end the run
+#   helper LOG CMD...           starts CMD in a session of its own, its
+#                               output in $RUN/LOG; $HELPER is its process
+#   run_command CMD...          runs the wrapped command the same way, its
+#                               temporary files in $RUN/tmp; returns its status
 #   await CMD...                waits until CMD succeeds, while $HELPER lives
 #   also_remove PATH...         removes these too at the end
 #   not_set_up WHAT...          says that the world could not be set up and
@@ -26,31 +26,28 @@
 # (require.sh: the test is skipped) or NOT_SET_UP where a tool that is there
 # failed to start: then nothing was judged.
 #
-# How a run is stopped. The kernel ends every process of a PID namespace
-# when its first process ends, whatever they are: helpers, plain children,
-# nested wrappers, their children. So the script starts itself again as
-# that first process (unshare --pid --fork --mount-proc: a /proc of the
-# run's own, where the run's process numbers mean what they say), for a
-# login user inside a user namespace where it stays itself; at its end it
-# sends TERM to every other process of the namespace (kill -1 reaches no
-# other), KILL after 5 s, and removes its folders. The process that was
-# started stays in front and waits, with its process number and status:
-# unshare ignores TERM and INT, so this one passes them on to the run, and
-# where it is killed outright its death kills unshare (--pdeathsig), whose
-# death sends TERM to the run (--kill-child). A test wrapper started by
-# ctest, or by another script of the project, also ends with it (setpriv
-# --pdeathsig); anything started by a person goes on under nohup, or when
-# its terminal closes (HUP is ignored). Where no namespace can be made (a
-# container that forbids it), the run goes on without: its traps then stop
-# the helpers' process groups, each while its leader is still its child.
+# How a run ends. The kernel ends every process of a PID namespace when the
+# first one ends: helpers, plain children, nested wrappers, whatever they
+# started. So the script runs again as that first process (unshare; a login
+# user's inside a user namespace, where it stays itself), with a /proc of
+# its own; at its end it sends TERM to every other process of the namespace
+# (kill -1 reaches no process outside it), KILL after 5 s, then removes its
+# folders. The process that was started stays in front, with its number
+# and its status: it passes TERM and INT on (unshare ignores both), and its
+# death, however it dies, ends unshare, whose death sends the run TERM. A
+# remover outside the process tree removes the folders where the run itself
+# was killed outright. Where no namespace can be made (a container that
+# forbids it), the run goes on without one: its traps stop the helpers'
+# process groups, each while its leader is still its child.
 
 NOT_SET_UP=99
 
-# The run's front process; it returns only inside the run.
+# The front; it returns only where the run goes on without a namespace.
 _helpers_front() {
     local script ns=(unshare --pid --fork --mount-proc --kill-child=TERM) remover run status inner interrupted
     # bash holds the script open on 255 whatever folder it is in by now.
     script=$(readlink -f "/proc/$$/fd/255" 2>/dev/null) && [ -f "$script" ] || script=$(realpath "$0")
+    # Started by ctest or by the project's own scripts: it ends with them.
     if [ "${KOPELIN_LINKED:-}" != $$ ] && command -v setpriv >/dev/null &&
         { [ -n "${KOPELIN_IN_RUN:-}" ] || [ "$(cat "/proc/$PPID/comm" 2>/dev/null)" = ctest ]; }; then
         KOPELIN_LINKED=$$ exec setpriv --pdeathsig TERM -- bash "$script" "$@"
