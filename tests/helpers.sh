@@ -53,8 +53,10 @@ _helpers_front() {
         KOPELIN_LINKED=$$ exec setpriv --pdeathsig TERM -- bash "$script" "$@"
     fi
     if [ "$(id -u)" -ne 0 ]; then
-        # A script whose own tools need the user as the system knows it
-        # (sudo; newuidmap, which refuses a user namespace) sets this first.
+        # A script whose tools need the user as the system knows it sets
+        # this first: newuidmap refuses a user namespace, and so does the
+        # Xwayland of sway and KWin, which sees root's /tmp/.X11-unix there
+        # as nobody's. It then runs without a namespace.
         [ -z "${HELPERS_AS_ITSELF:-}" ] || return 0
         ns=(unshare --user --map-current-user "${ns[@]:1}")
     fi
