@@ -77,8 +77,8 @@ _helpers_front() {
     _pass_on() {
         [ "$1" != INT ] || interrupted=1
         inner=""
-        read -r inner _ <"/proc/$run/task/$run/children" 2>/dev/null
-        [ -z "$inner" ] || kill -TERM "$inner" 2>/dev/null
+        read -r inner _ <"/proc/$run/task/$run/children" 2>/dev/null || true
+        [ -z "$inner" ] || kill -TERM "$inner" 2>/dev/null || true
     }
     interrupted=0
     trap '_pass_on INT' INT
@@ -125,6 +125,7 @@ _stop_group() {
 # one to the script and one to its process group) must not cut this short.
 _helpers_end() {
     local status=$? i
+    set +e
     trap - EXIT
     trap '' INT TERM PIPE
     if [ $$ -eq 1 ]; then

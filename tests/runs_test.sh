@@ -105,6 +105,7 @@ done
 # ---- runs that go on: under nohup with the shell gone, with the terminal closed
 cat >"$scratch/script.sh" <<SCRIPT
 #!/usr/bin/env bash
+set -euo pipefail
 . "$root/tests/helpers.sh"
 helpers_begin probe
 sleep 2
@@ -129,29 +130,36 @@ for what in "$xserver sh -c 'sleep 2; echo finished'" "$scratch/script.sh"; do
 done
 
 # ---- runs stopped
-# SIGKILL of a script while a plain child, a helper, the command and a
-# nested wrapper run.
-rows=$((rows + 1))
-next_tag
-cat >"$scratch/kill.sh" <<SCRIPT
+# A script (set -e, as the project's are) stopped by SIGKILL and by TERM
+# while a plain child, a helper, the command and a nested wrapper run.
+for signal in KILL TERM; do
+    rows=$((rows + 1))
+    next_tag
+    rm -f "$scratch/kill.nested" "$scratch/kill.run"
+    cat >"$scratch/kill.sh" <<SCRIPT
 #!/usr/bin/env bash
+set -euo pipefail
 . "$root/tests/helpers.sh"
 helpers_begin probe
 echo "\$RUN" >$scratch/kill.run
 sleep $t &
 helper h sleep $t
-"$xserver" sh -c "$(probe "$scratch/kill.nested" "$t")" &
+"$xserver" sh -c '$(probe "$scratch/kill.nested" "$t")' &
 run_command sleep $t
 SCRIPT
-chmod +x "$scratch/kill.sh"
-"$scratch/kill.sh" &
-pid=$!
-if seen "$scratch/kill.nested" "SIGKILL of a script"; then
-    within 5 test -s "$scratch/kill.run"
-    kill -KILL $pid
-    gone "SIGKILL of a script with a plain child, a helper and a nested wrapper" "$t" "$display" "$folder"
-    gone "SIGKILL of a script: its own folder" "$t" "" "$(cat "$scratch/kill.run")"
-fi
+    chmod +x "$scratch/kill.sh"
+    "$scratch/kill.sh" &
+    pid=$!
+    if seen "$scratch/kill.nested" "$signal to a script"; then
+        within 5 test -s "$scratch/kill.run"
+        kill -$signal $pid
+        status=0
+        wait $pid || status=$?
+        [ $signal = KILL ] || [ $status -eq 143 ] || fail "TERM to a script: expected status 143, observed $status"
+        gone "$signal to a script with a plain child, a helper and a nested wrapper" "$t" "$display" "$folder"
+        gone "$signal to a script: its own folder" "$t" "" "$(cat "$scratch/kill.run")"
+    fi
+done
 
 # A wrapper stopped each way: HOW is a signal to its process, group-SIGNAL
 # the signal to its process group, or a command that runs it and stops it.
