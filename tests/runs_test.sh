@@ -112,6 +112,11 @@ sleep 2
 echo finished
 SCRIPT
 chmod +x "$scratch/script.sh"
+rows=$((rows + 1))
+status=0
+out=$("$scratch/script.sh" 2>&1) || status=$?
+[ $status -eq 0 ] && [ "$out" = finished ] ||
+    fail "a script (set -e) that ends well: expected \"finished\" and status 0, observed \"$out\", status $status"
 for what in "$xserver sh -c 'sleep 2; echo finished'" "$scratch/script.sh"; do
     rows=$((rows + 1))
     log=$scratch/nohup.$rows
