@@ -19,7 +19,18 @@ helpers_begin runs
 unset KOPELIN_IN_RUN
 scratch=$RUN/rows
 mkdir -p "$scratch"
-failed=0 rows=0
+failed=0 rows=0 unjudged=()
+# Where no PID namespace can be made (a login user in a chroot may make no
+# user namespace), neither can the runs tried here: a run killed outright
+# then leaves what it started, and the rows that try it judge nothing.
+isolated=1
+[ $$ -eq 1 ] || isolated=0
+# Runs a row that needs a namespace of its own, or says it is not judged.
+isolated() {
+    [ $isolated -eq 1 ] && return
+    unjudged+=("$1")
+    return 1
+}
 
 # Runs CMD as a command typed at a terminal runs: HUP, INT and QUIT as the
 # system leaves them (this run ignores HUP, and a job started with & INT).
@@ -138,6 +149,7 @@ done
 # A script (set -e, as the project's are) stopped by SIGKILL and by TERM
 # while a plain child, a helper, the command and a nested wrapper run.
 for signal in KILL TERM; do
+    isolated "$signal to a script with a plain child" || continue
     rows=$((rows + 1))
     next_tag
     rm -f "$scratch/kill.nested" "$scratch/kill.run"
@@ -213,13 +225,17 @@ stop_row() {
     gone "$row" "$t" "$display" "$folder"
     echo "$row: $((SECONDS - started)) s"
 }
-stop_row "SIGKILL of a wrapper" KILL ""
-stop_row "SIGKILL of a wrapper around a wrapper" KILL "" "$xserver"
+! isolated "SIGKILL of a wrapper" || stop_row "SIGKILL of a wrapper" KILL ""
+! isolated "SIGKILL of a wrapper around a wrapper" || stop_row "SIGKILL of a wrapper around a wrapper" KILL "" "$xserver"
 stop_row "Ctrl-C (INT to the process group)" group-INT 130
 stop_row "TERM to the wrapper" TERM 143
 stop_row "timeout 2" timeout 124
-stop_row "ctest --timeout" ctest-timeout 8
+! isolated "ctest --timeout" || stop_row "ctest --timeout" ctest-timeout 8
 stop_row "ctest killed" ctest-killed ""
 
 [ $failed -eq 0 ] || exit 1
 echo "$rows rows passed"
+if [ ${#unjudged[@]} -gt 0 ]; then
+    echo "NOT JUDGED here, where no PID namespace can be made: $(printf '%s; ' "${unjudged[@]}")"
+    exit 77
+fi
