@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs every test of every GoogleTest program of the suite alone
-# (--gtest_filter on each), the way ctest runs its program (its wrapper,
-# which starts an X server or a desktop of its own, and its environment),
-# then checks that no kopelin of this build is left running. A test that
-# passes only after another has run fails here.
+# (--gtest_filter on each), and every other test program of the suite once,
+# whole, the way ctest runs its program (its wrapper, which starts an X
+# server or a desktop of its own, and its environment), then checks that no
+# kopelin of this build is left running. A test that passes only after
+# another has run fails here.
 # Each test passes, fails or is not judged: its program skipped (77, a tool
 # missing) or its world not set up (a desktop that did not start). Exits 0
 # where every test passed, 1 where one failed, 77 where none failed but some
-# were not judged.
+# were not judged, or where REGEX matches no test.
 # Usage: scripts/alone.sh [REGEX]   (only the ctest tests whose name matches)
-# Needs a build with the tests (scripts/test.sh makes one) and python3.
+# Needs a build with the tests (scripts/test.sh makes one; KOPELIN_BUILD_DIR
+# names another than build/) and python3.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 . tests/helpers.sh
 helpers_begin alone
 regex=${1:-.}
-failed=0 unjudged=0
+build=$(realpath "${KOPELIN_BUILD_DIR:-build}")
+failed=0 unjudged=0 matched=0
 
 # Says what one run of a test program, whose output is in $RUN/log, came to.
 verdict() {
@@ -30,10 +33,16 @@ verdict() {
     esac
 }
 
-python3 scripts/ctest-commands.py build >"$RUN/tests" || exit 1
-while IFS=$'\t' read -r name dir command; do
-    [[ $name =~ $regex ]] && [ "$name" != install_test ] || continue
+python3 scripts/ctest-commands.py --kind "$build" >"$RUN/tests" || exit 1
+while IFS=$'\t' read -r name kind dir command; do
+    [[ $name =~ $regex ]] || continue
+    matched=$((matched + 1))
     status=0
+    if [ "$kind" = whole ]; then
+        (cd "$dir" && eval "$command") >"$RUN/log" 2>&1 </dev/null || status=$?
+        verdict "$name (whole)" $status
+        continue
+    fi
     (cd "$dir" && eval "$command --gtest_list_tests") >"$RUN/log" 2>&1 || status=$?
     if [ $status -ne 0 ]; then
         verdict "$name (its list of tests)" $status
@@ -45,11 +54,15 @@ while IFS=$'\t' read -r name dir command; do
         verdict "$name $test" $status
     done
 done <"$RUN/tests"
+if [ $matched -eq 0 ]; then
+    echo "NOT JUDGED: no test of $build matches '$regex'"
+    exit 77
+fi
 
 # This build's program, natively, under valgrind or under wine; another
 # build's is none of this run's business.
 running=$(pgrep -a -f kopelin || true)
-left=$(grep -F -e "$root/build" -e "Z:${root//\//\\}\\build" <<<"$running" || true)
+left=$(grep -F -e "$build" -e "Z:${build//\//\\}" <<<"$running" || true)
 if [ -n "$left" ]; then
     echo "left running:"
     echo "$left"

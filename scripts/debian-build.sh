@@ -21,7 +21,9 @@ set -euo pipefail
 release=${1:?usage: scripts/debian-build.sh RELEASE [ARCH]}
 cd "$(dirname "$0")/.."
 project=$PWD
-. tests/helpers.sh
+# sbuild and autopkgtest give this user's subordinate ids namespaces of
+# their own, which newuidmap refuses inside the run's user namespace.
+HELPERS_AS_ITSELF=1 . tests/helpers.sh
 build_arch=$(dpkg --print-architecture)
 host=${2:-$build_arch}
 need_packages sbuild mmdebstrap autopkgtest uidmap lintian dpkg-dev git

@@ -6,13 +6,20 @@
 # Usage: scripts/mutate.sh [PATTERN]   (only the faults whose line matches)
 # Prints one line a fault: killed (and by which test), SURVIVED, or not
 # judged (the tests that could judge it were skipped, or could not set up
-# their desktop). Runs every judge on the unchanged program first, and stops
-# if one fails. Exits 0 where every fault is killed, 1 where one survived,
-# 77 where none survived but some were not judged.
+# their desktop). Runs every judge on the unchanged program first: one that
+# cannot judge it (skipped, its desktop not set up, out of time) says so,
+# and each fault only it might have killed is then not judged rather than
+# survived; one that fails stops the script (status 99: no fault can be
+# judged against it). Exits 0 where every fault is killed, 1 where one
+# survived, 77 where none survived but some were not judged, or where
+# PATTERN matches no fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. tests/helpers.sh
+# Installing may need sudo, which the run's own user namespace (a login
+# user's) no longer reaches: before the run.
+. scripts/deps.sh
 need_packages $BUILD_PACKAGES $TEST_PACKAGES
+. tests/helpers.sh
 pattern=${1:-}
 
 # Area <TAB> file <TAB> text as it stands <TAB> the fault <TAB> what the fault is.
@@ -150,6 +157,11 @@ menu	src/menu.cpp	leaf("", -1)	leaf("", 0)	blank entry's value
 TABLE
 )
 
+matching() { [ -z "$pattern" ] || [[ "$1 $2 $3" == *$pattern* ]]; }
+while IFS=$'\t' read -r area file _ _ what; do
+    [ -n "$area" ] && matching "$area" "$file" "$what" && break
+done <<<"$FAULTS" || { echo "not judged: no fault matches '$pattern'"; exit 77; }
+
 helpers_begin mutate
 scratch=$RUN/tree
 mkdir "$scratch"
@@ -208,9 +220,10 @@ run_judge() {
 }
 
 # The first judge that fails: "killed by ..."; where none fails but some
-# could not judge: "not judged: ..."; else nothing.
+# could not judge, here or on the unchanged program: "not judged: ...";
+# else nothing.
 judge() {
-    local t verdict reasons=()
+    local t verdict reasons=("${unable[@]}")
     for t in $JUDGES; do
         verdict=$(run_judge "$t")
         case $verdict in
@@ -225,20 +238,26 @@ judge() {
     echo "$said"
 }
 
-# Every judge must pass on the unchanged program, or no verdict on a fault means anything.
+# Every judge that runs must pass on the unchanged program, or no verdict
+# on a fault means anything; one that cannot judge it judges no fault.
 echo "judging the unchanged program..."
+judges=() unable=()
 for t in $JUDGES; do
     verdict=$(run_judge "$t")
     case $verdict in
-    passed | "not judged: $t skipped"*) echo "  $t: $verdict" ;;
-    *) echo "  $t: $verdict: the unchanged program must pass every judge that runs"; tail -n 20 "$RUN/log"; exit 1 ;;
+    passed) echo "  $t: passed"; judges+=("$t") ;;
+    "not judged"*) echo "  $t: $verdict: it judges no fault"; unable+=("${verdict#not judged: }") ;;
+    *) echo "  $t: $verdict: the unchanged program must pass every judge that runs"; tail -n 20 "$RUN/log"
+        exit "$NOT_SET_UP" ;;
     esac
 done
+[ ${#judges[@]} -gt 0 ] || { echo "not judged: no judge could judge the unchanged program"; exit 77; }
+JUDGES=${judges[*]}
 
 killed=0 survived=0 unjudged=0 broken=0
 while IFS=$'\t' read -r area file from to what; do
     [ -n "$area" ] || continue
-    [ -z "$pattern" ] || [[ "$area $file $what" == *$pattern* ]] || continue
+    matching "$area" "$file" "$what" || continue
     if ! apply "$scratch/$file" "$from" "$to"; then
         verdict="TABLE: the text is not in $file once"
         broken=$((broken + 1))

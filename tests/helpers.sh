@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The one way the suite and its scripts start a helper process (an X server,
-# a window manager, a desktop, a bus) and the command they run with it: each
-# in a process group of its own, with a private folder for the run, all of
-# it stopped and the folder removed however the script ends: success,
-# failure, INT, TERM or HUP (Ctrl-C, timeout), KILL (ctest's --timeout), or
-# the end of the process that started the script (a ctest killed mid-run).
+# a window manager, a desktop, a bus) and the command they run with it, and
+# stop all of it, and all else the run started, however the run ends: its
+# command's end, a failure, Ctrl-C, TERM, `timeout`, SIGKILL (ctest's
+# --timeout kills the whole tree so), or, for a test wrapper, the end of the
+# ctest or the script that started it. Started by a person, a run goes on
+# under nohup and when its terminal closes: HUP is ignored.
 #
-#   . tests/helpers.sh          first thing in a script: it starts the script
-#                               again, where it is the script, under setpriv
+#   . tests/helpers.sh          first thing in a script: the script runs
+#                               again inside a PID namespace of its own
 #   helpers_begin NAME          makes the folder $RUN (/tmp/kopelin-NAME-XXXXXX)
-#   helper LOG CMD...           starts CMD in a group of its own, its output
-#                               in $RUN/LOG; $HELPER is its process
-#   run_command CMD...          runs the wrapped command the same way and
-#                               waits for it; returns its status
+#                               and sets the traps that end the run
+#   helper LOG CMD...           starts CMD in a session of its own, its
+#                               output in $RUN/LOG; $HELPER is its process
+#   run_command CMD...          runs the wrapped command the same way, its
+#                               temporary files in $RUN/tmp; returns its status
 #   await CMD...                waits until CMD succeeds, while $HELPER lives
 #   also_remove PATH...         removes these too at the end
 #   not_set_up WHAT...          says that the world could not be set up and
@@ -23,25 +25,94 @@
 # A wrapper's status is its command's, 77 where a tool is missing
 # (require.sh: the test is skipped) or NOT_SET_UP where a tool that is there
 # failed to start: then nothing was judged.
+#
+# How a run ends. The kernel ends every process of a PID namespace when the
+# first one ends: helpers, plain children, nested wrappers, whatever they
+# started. So the script runs again as that first process (unshare; a login
+# user's inside a user namespace, where it stays itself), with a /proc of
+# its own; at its end it sends TERM to every other process of the namespace
+# (kill -1 reaches no process outside it), KILL after 5 s, then removes its
+# folders. The process that was started stays in front, with its number
+# and its status: it passes TERM and INT on (unshare ignores both), and its
+# death, however it dies, ends unshare, whose death sends the run TERM. A
+# remover outside the process tree removes the folders where the run itself
+# was killed outright. Where no namespace can be made (a container that
+# forbids it), the run goes on without one: its traps stop the helpers'
+# process groups, each while its leader is still its child.
 
 NOT_SET_UP=99
+
+# The front; it returns only where the run goes on without a namespace.
+_helpers_front() {
+    local script ns=(unshare --pid --fork --mount-proc --kill-child=TERM) remover run status inner interrupted
+    # bash holds the script open on 255 whatever folder it is in by now.
+    script=$(readlink -f "/proc/$$/fd/255" 2>/dev/null) && [ -f "$script" ] || script=$(realpath "$0")
+    # Started by ctest or by the project's own scripts: it ends with them.
+    if [ "${KOPELIN_LINKED:-}" != $$ ] && command -v setpriv >/dev/null &&
+        { [ -n "${KOPELIN_IN_RUN:-}" ] || [ "$(cat "/proc/$PPID/comm" 2>/dev/null)" = ctest ]; }; then
+        KOPELIN_LINKED=$$ exec setpriv --pdeathsig TERM -- bash "$script" "$@"
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+        # A script whose tools need the user as the system knows it sets
+        # this first: newuidmap refuses a user namespace, and so does the
+        # Xwayland of sway and KWin, which sees root's /tmp/.X11-unix there
+        # as nobody's. It then runs without a namespace.
+        [ -z "${HELPERS_AS_ITSELF:-}" ] || return 0
+        ns=(unshare --user --map-current-user "${ns[@]:1}")
+    fi
+    "${ns[@]}" true 2>/dev/null && command -v setpriv >/dev/null || return 0
+    # The remover, outside the run's process tree (ctest's --timeout kills
+    # the whole tree outright), is told what the run is to remove; it
+    # removes it once the last process that holds its pipe has ended: the
+    # run's, all at once, however it ends. A nested run tells every
+    # remover above it too, since a remover within a namespace ends with it.
+    exec {remover}> >(exec setsid --fork bash -c 'trap "" INT TERM HUP
+        paths=(); while read -r path; do paths+=("$path"); done
+        [ ${#paths[@]} -eq 0 ] || rm -rf --one-file-system "${paths[@]}"' >/dev/null 2>&1)
+    KOPELIN_REMOVERS="${KOPELIN_REMOVERS:-} $remover" setpriv --pdeathsig KILL -- "${ns[@]}" bash "$script" "$@" <&0 &
+    run=$!
+    exec {remover}>&-
+    # The run, started in the background, ignores INT: it is told TERM,
+    # and the front ends as INT would have ended it.
+    _pass_on() {
+        [ "$1" != INT ] || interrupted=1
+        inner=""
+        read -r inner _ <"/proc/$run/task/$run/children" 2>/dev/null || true
+        [ -z "$inner" ] || kill -TERM "$inner" 2>/dev/null || true
+    }
+    interrupted=0
+    trap '_pass_on INT' INT
+    trap '_pass_on TERM' TERM
+    while :; do
+        status=0
+        wait "$run" || status=$?
+        [ $status -gt 128 ] && kill -0 "$run" 2>/dev/null && continue
+        [ $interrupted -eq 0 ] || exit 130
+        exit $status
+    done
+}
+if [ "${BASH_SOURCE[1]:-}" = "$0" ] && [ $$ -ne 1 ]; then
+    trap '' HUP
+    _helpers_front "$@"
+fi
+# What the run starts ends with it; until helpers_begin, a signal ends the
+# run at once (the first process of a namespace ignores what it does not trap).
+export KOPELIN_IN_RUN=1
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 HELPERS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$HELPERS_DIR/require.sh"
-
-# Ends with the process that started it: a TERM when that one goes, which
-# the trap below turns into a clean end. setpriv keeps the process; the
-# marker says it has been done for this one.
-if [ "${KOPELIN_PDEATHSIG:-}" != $$ ] && [ "${BASH_SOURCE[1]:-}" = "$0" ] && command -v setpriv >/dev/null; then
-    KOPELIN_PDEATHSIG=$$ exec setpriv --pdeathsig TERM -- "$0" "$@"
-fi
 
 _helper_groups=()
 _helper_paths=()
 RUN=""
 
-# Ends the process group that PID leads, and waits, 5 s at most, until none
-# of it is left to write into the folder removed next.
-stop_group() {
+# Without a namespace: ends the process group that PID leads while PID is
+# still this script's child (a number the script no longer holds may be
+# another's by now), and waits, 5 s at most, until none of it is left.
+_stop_group() {
+    [ "$(ps -o ppid= -p "$1" 2>/dev/null | tr -d ' ')" = $$ ] || return 0
     kill -TERM -- -"$1" 2>/dev/null || return 0
     for _ in $(seq 100); do
         kill -0 -- -"$1" 2>/dev/null || return 0
@@ -50,68 +121,52 @@ stop_group() {
     kill -KILL -- -"$1" 2>/dev/null
 }
 
-# What the traps cannot do after a SIGKILL (ctest's --timeout kills so): a
-# reaper in a session of its own, outside this script's process tree, reads
-# each group and folder the script starts from a pipe that only the script
-# holds open. The pipe closes when the script ends, however it ends; the
-# reaper then stops and removes whatever is left.
-_reaper() {
-    local kind value groups=() paths=() i
-    trap '' INT TERM HUP
-    while read -r kind value; do
-        case $kind in group) groups+=("$value") ;; path) paths+=("$value") ;; esac
-    done
-    for ((i = ${#groups[@]} - 1; i >= 0; i--)); do stop_group "${groups[i]}"; done
-    [ ${#paths[@]} -eq 0 ] || rm -rf --one-file-system "${paths[@]}"
-}
-_register() { echo "$1 $2" >&"$_reaper_pipe"; }
-# A process group this script stops on its way out, and the reaper after it.
-_own_group() {
-    _helper_groups+=("$1")
-    _register group "$1"
-}
-
-# Stops every group, the newest first, then removes the folder. A second
-# signal (timeout sends one to the script and one to its process group)
-# must not cut this short.
+# Stops the run, then removes its folders. A second signal (timeout sends
+# one to the script and one to its process group) must not cut this short.
 _helpers_end() {
     local status=$? i
+    set +e
     trap - EXIT
-    trap '' INT TERM HUP PIPE
-    for ((i = ${#_helper_groups[@]} - 1; i >= 0; i--)); do stop_group "${_helper_groups[i]}"; done
-    [ -z "$RUN" ] || rm -rf --one-file-system "$RUN" "${_helper_paths[@]}"
+    trap '' INT TERM PIPE
+    if [ $$ -eq 1 ]; then
+        kill -TERM -1 2>/dev/null
+        for ((i = 0; i < 100; i++)); do
+            kill -0 -1 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -KILL -1 2>/dev/null
+    else
+        for ((i = ${#_helper_groups[@]} - 1; i >= 0; i--)); do _stop_group "${_helper_groups[i]}"; done
+    fi
+    [ ${#_helper_paths[@]} -eq 0 ] || rm -rf --one-file-system "${_helper_paths[@]}"
     exit "$status"
 }
 
 helpers_begin() {
     trap _helpers_end EXIT
-    trap 'exit 129' HUP
     trap 'exit 130' INT
     trap 'exit 143' TERM
     trap 'exit 141' PIPE
-    export -f _reaper stop_group
-    exec {_reaper_pipe}> >(setsid --fork bash -c _reaper >/dev/null 2>&1)
     RUN=$(mktemp -d "${TMPDIR:-/tmp}/kopelin-$1-XXXXXX") || not_set_up "no private folder under ${TMPDIR:-/tmp}"
-    _register path "$RUN"
+    also_remove "$RUN"
     chmod 700 "$RUN"
 }
 
+# Each helper and the command in a session of their own, off the terminal.
 helper() {
     local log=$1
     shift
-    setsid "$@" </dev/null >"$RUN/$log" 2>&1 {_reaper_pipe}>&- &
+    setsid "$@" </dev/null >"$RUN/$log" 2>&1 &
     HELPER=$!
-    _own_group "$HELPER"
+    _helper_groups+=("$HELPER")
 }
 
-# The command too has a group of its own, so that it and every process it
-# started go with the rest, and its temporary files go in the run's folder
-# (TMPDIR); the wait for it gives way to a signal at once.
+# The wait for the command gives way to a signal at once.
 run_command() {
     local status=0
     mkdir -p "$RUN/tmp"
-    TMPDIR=$RUN/tmp setsid "$@" {_reaper_pipe}>&- &
-    _own_group $!
+    TMPDIR=$RUN/tmp setsid "$@" &
+    _helper_groups+=($!)
     wait $! || status=$?
     return $status
 }
@@ -129,11 +184,9 @@ await() {
 
 # A folder elsewhere than $RUN that goes with it.
 also_remove() {
-    local path
-    for path in "$@"; do
-        _helper_paths+=("$path")
-        _register path "$path"
-    done
+    _helper_paths+=("$@")
+    local fd
+    for fd in ${KOPELIN_REMOVERS:-}; do { printf '%s\n' "$@" >&"$fd"; } 2>/dev/null || true; done
 }
 
 not_set_up() {
@@ -149,8 +202,8 @@ start_xvfb() {
     # the next for a moment. The pipe is opened in the background, where
     # opening it waits for the reader below.
     setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset </dev/null >"$RUN/xvfb.log" 2>&1 \
-        3>"$RUN/xvfb-display" {_reaper_pipe}>&- &
-    _own_group $!
+        3>"$RUN/xvfb-display" &
+    _helper_groups+=($!)
     local number
     read -r -t 60 number <"$RUN/xvfb-display" || not_set_up "Xvfb did not start: $(tail -n 5 "$RUN/xvfb.log")"
     export DISPLAY=:$number

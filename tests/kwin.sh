@@ -12,7 +12,10 @@
 # Exits 77 (skipped) where KWin is missing, except in CI.
 # Usage: kwin.sh CMD...
 set -u
-. "$(dirname "$0")/helpers.sh"
+# Its Xwayland refuses a /tmp/.X11-unix that is neither root's nor its
+# user's, as root's is inside a login user's user namespace: a login user
+# runs it without one.
+HELPERS_AS_ITSELF=1 . "$(dirname "$0")/helpers.sh"
 require kwin_wayland Xwayland dbus-run-session
 helpers_begin kwin
 export HOME=$RUN XDG_RUNTIME_DIR=$RUN XDG_CONFIG_HOME=$RUN/config XDG_DATA_HOME=$RUN/data XDG_CACHE_HOME=$RUN/cache

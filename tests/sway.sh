@@ -6,7 +6,10 @@
 # Exits 77 (skipped) where sway is not installed, except in CI.
 # Usage: sway.sh CMD...
 set -u
-. "$(dirname "$0")/helpers.sh"
+# Its Xwayland refuses a /tmp/.X11-unix that is neither root's nor its
+# user's, as root's is inside a login user's user namespace: a login user
+# runs it without one.
+HELPERS_AS_ITSELF=1 . "$(dirname "$0")/helpers.sh"
 require sway swaymsg Xwayland xhost xprop
 helpers_begin sway
 as_user=()

@@ -1,0 +1,241 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The wrappers and scripts as contributors run and stop them, a row each:
+# from any folder by any path; under nohup with the shell gone; with the
+# terminal closed; stopped by SIGKILL (a script with plain children, a
+# helper and a nested wrapper; a wrapper; a wrapper around a wrapper), by
+# Ctrl-C, by TERM, by timeout, by ctest's --timeout, by ctest killed, by the
+# terminal of a ctest closing. Where a run is stopped, nothing it started is
+# left a few seconds later: no process, no folder, no X server; where it is
+# to go on, it finishes. A row prints expected, observed and where.
+# Usage: tests/runs_test.sh PROJECT BUILD   (PROJECT: the tree whose scripts
+# are tried; BUILD: a build of it with the tests)
+set -u
+. "$(dirname "$0")/helpers.sh"
+require Xvfb xprop ctest script setsid timeout
+root=$(realpath "$1") build=$(realpath "$2")
+helpers_begin runs
+# Each row is run as a person runs it, not as a part of this run.
+unset KOPELIN_IN_RUN
+scratch=$RUN/rows
+mkdir -p "$scratch"
+failed=0 rows=0 unjudged=()
+# Where no PID namespace can be made (a login user in a chroot may make no
+# user namespace), neither can the runs tried here: a run killed outright
+# then leaves what it started, and the rows that try it judge nothing.
+isolated=1
+[ $$ -eq 1 ] || isolated=0
+# Runs a row that needs a namespace of its own, or says it is not judged.
+isolated() {
+    [ $isolated -eq 1 ] && return
+    unjudged+=("$1")
+    return 1
+}
+
+# Runs CMD as a command typed at a terminal runs: HUP, INT and QUIT as the
+# system leaves them (this run ignores HUP, and a job started with & INT).
+typed=(perl -e '$SIG{$_} = "DEFAULT" for qw(HUP INT QUIT); exec @ARGV')
+
+fail() {
+    echo "FAILED: $*"
+    failed=1
+}
+
+# Waits, SECONDS at most, until CMD succeeds.
+within() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# The command a row's wrapper runs: it writes its display and its folder
+# to FILE, then sleeps for SECONDS, a number no other row uses.
+probe() { echo "echo \$DISPLAY \$TMPDIR >$1; exec sleep $2"; }
+tag=0
+next_tag() {
+    tag=$((tag + 1))
+    t=9$tag.$$
+}
+
+# What is left of a run a few seconds after it was stopped: processes
+# running `sleep TAG`, the folder, the X server.
+left() {
+    local what=() display=$2 folder=$3
+    pgrep -f "sleep $1" >/dev/null && what+=("its command (sleep $1): $(pgrep -a -f "sleep $1" | head -n 3 | paste -sd ';')")
+    [ -z "$folder" ] || [ ! -e "$folder" ] || what+=("its folder $folder")
+    [ -z "$display" ] || ! xprop -display "$display" -root >/dev/null 2>&1 || what+=("its X server $display")
+    echo "${what[*]}"
+}
+# Passes where nothing of the run is left within 5 s.
+gone() {
+    local row=$1 tag=$2 display=$3 folder=$4
+    nothing_left() { [ -z "$(left "$tag" "$display" "$folder")" ]; }
+    within 5 nothing_left || fail "$row: expected nothing left 5 s after, observed $(left "$tag" "$display" "$folder")"
+}
+# Reads FILE, once the probe has written it: "DISPLAY TMPDIR".
+seen() {
+    within 20 test -s "$1" || { fail "$2: expected the command to start, observed nothing in 20 s"; return 1; }
+    read -r display tmp <"$1"
+    folder=${tmp%/tmp}
+}
+
+# ---- from any folder, by any path
+xserver=$root/tests/xserver.sh
+for dir in "$root" "$root/tests" "$root/scripts" "$build" "$scratch"; do
+    rel=$(realpath --relative-to="$dir" "$xserver")
+    exe=$rel
+    [[ $exe == */* ]] || exe=./$exe
+    for how in "bash $rel" "$exe"; do
+        rows=$((rows + 1))
+        status=0
+        out=$(cd "$dir" && $how sh -c 'echo "$DISPLAY"' 2>&1) || status=$?
+        [ $status -eq 0 ] && [[ $out == :* ]] ||
+            fail "from $dir, $how sh -c 'echo \$DISPLAY': expected a display and status 0, observed \"$out\", status $status"
+    done
+done
+# The scripts: a pattern that matches nothing is not judged (77).
+for row in "scripts||scripts/alone.sh zzz-no-such-test|77" "build|bash|scripts/alone.sh zzz-no-such-test|77" \
+    "scripts||scripts/mutate.sh zzz-no-such-fault|77" "build|bash|scripts/mutate.sh zzz-no-such-fault|77" \
+    "tests|bash|tests/xwm.sh|2" "build||tests/xwm.sh|2"; do
+    IFS='|' read -r where with how expected <<<"$row"
+    dir=$root/$where
+    [ "$where" != build ] || dir=$build
+    rel=$(realpath --relative-to="$dir" "$root/${how%% *}")
+    [ -n "$with" ] || [[ $rel == */* ]] || rel=./$rel
+    how="$with $rel ${how#* }"
+    [[ $row != *xwm.sh* ]] || how="$with $rel"
+    rows=$((rows + 1))
+    status=0
+    out=$(cd "$dir" && KOPELIN_BUILD_DIR=$build $how 2>&1 </dev/null) || status=$?
+    [ $status -eq "$expected" ] || fail "in $dir, $how: expected status $expected, observed $status: $(tail -n 2 <<<"$out")"
+done
+
+# ---- runs that go on: under nohup with the shell gone, with the terminal closed
+cat >"$scratch/script.sh" <<SCRIPT
+#!/usr/bin/env bash
+set -euo pipefail
+. "$root/tests/helpers.sh"
+helpers_begin probe
+sleep 2
+echo finished
+SCRIPT
+chmod +x "$scratch/script.sh"
+rows=$((rows + 1))
+status=0
+out=$("$scratch/script.sh" 2>&1) || status=$?
+[ $status -eq 0 ] && [ "$out" = finished ] ||
+    fail "a script (set -e) that ends well: expected \"finished\" and status 0, observed \"$out\", status $status"
+for what in "$xserver sh -c 'sleep 2; echo finished'" "$scratch/script.sh"; do
+    rows=$((rows + 1))
+    log=$scratch/nohup.$rows
+    setsid "${typed[@]}" bash -c "nohup $what >$log 2>&1 & sleep 1; exit 0" </dev/null
+    within 15 grep -q finished "$log" ||
+        fail "nohup $what &, the shell gone: expected \"finished\", observed \"$(cat "$log")\""
+    rows=$((rows + 1))
+    log=$scratch/terminal.$rows
+    setsid "${typed[@]}" script -qfec "$what >$log 2>&1" /dev/null </dev/null >/dev/null 2>&1 &
+    terminal=$!
+    within 10 test -e "$log"
+    sleep 0.5
+    kill -KILL $terminal
+    within 15 grep -q finished "$log" ||
+        fail "$what in a terminal that closes: expected \"finished\", observed \"$(cat "$log")\""
+done
+
+# ---- runs stopped
+# A script (set -e, as the project's are) stopped by SIGKILL and by TERM
+# while a plain child, a helper, the command and a nested wrapper run.
+for signal in KILL TERM; do
+    isolated "$signal to a script with a plain child" || continue
+    rows=$((rows + 1))
+    next_tag
+    rm -f "$scratch/kill.nested" "$scratch/kill.run"
+    cat >"$scratch/kill.sh" <<SCRIPT
+#!/usr/bin/env bash
+set -euo pipefail
+. "$root/tests/helpers.sh"
+helpers_begin probe
+echo "\$RUN" >$scratch/kill.run
+sleep $t &
+helper h sleep $t
+"$xserver" sh -c '$(probe "$scratch/kill.nested" "$t")' &
+run_command sleep $t
+SCRIPT
+    chmod +x "$scratch/kill.sh"
+    "$scratch/kill.sh" &
+    pid=$!
+    if seen "$scratch/kill.nested" "$signal to a script"; then
+        within 5 test -s "$scratch/kill.run"
+        kill -$signal $pid
+        status=0
+        wait $pid || status=$?
+        [ $signal = KILL ] || [ $status -eq 143 ] || fail "TERM to a script: expected status 143, observed $status"
+        gone "$signal to a script with a plain child, a helper and a nested wrapper" "$t" "$display" "$folder"
+        gone "$signal to a script: its own folder" "$t" "" "$(cat "$scratch/kill.run")"
+    fi
+done
+
+# A wrapper stopped each way: HOW is a signal to its process, group-SIGNAL
+# the signal to its process group, or a command that runs it and stops it.
+stop_row() {
+    local row=$1 how=$2 expected=$3 nested=${4:-} pid status=0 f started=$SECONDS
+    rows=$((rows + 1))
+    next_tag
+    f=$scratch/stop.$rows
+    case $how in
+    timeout)
+        timeout 2 $nested "$xserver" sh -c "$(probe "$f" "$t")" || status=$?
+        ;;
+    ctest-timeout | ctest-killed | ctest-terminal)
+        mkdir -p "$scratch/ctest.$rows"
+        printf 'add_test(t %s sh -c "%s")\n' "$xserver" "$(probe "$f" "$t")" >"$scratch/ctest.$rows/CTestTestfile.cmake"
+        [ "$how" != ctest-timeout ] || echo 'set_tests_properties(t PROPERTIES TIMEOUT 2)' >>"$scratch/ctest.$rows/CTestTestfile.cmake"
+        case $how in
+        ctest-timeout) (cd "$scratch/ctest.$rows" && ctest >"$f.log" 2>&1) || status=$? ;;
+        ctest-killed)
+            (cd "$scratch/ctest.$rows" && exec ctest >"$f.log" 2>&1) &
+            pid=$!
+            seen "$f" "$row" || return
+            kill -KILL $pid
+            ;;
+        ctest-terminal)
+            (cd "$scratch/ctest.$rows" && exec setsid script -qfec "ctest >$f.log 2>&1" /dev/null) </dev/null >/dev/null 2>&1 &
+            pid=$!
+            seen "$f" "$row" || return
+            kill -KILL $pid
+            ;;
+        esac
+        ;;
+    *)
+        setsid "${typed[@]}" $nested "$xserver" sh -c "$(probe "$f" "$t")" &
+        pid=$!
+        seen "$f" "$row" || return
+        case $how in
+        group-*) kill -"${how#group-}" -- -$pid ;;
+        *) kill -"$how" $pid ;;
+        esac
+        wait $pid || status=$?
+        ;;
+    esac
+    seen "$f" "$row" || return
+    [ -z "$expected" ] || [ $status -eq "$expected" ] || fail "$row: expected status $expected, observed $status"
+    gone "$row" "$t" "$display" "$folder"
+    echo "$row: $((SECONDS - started)) s"
+}
+! isolated "SIGKILL of a wrapper" || stop_row "SIGKILL of a wrapper" KILL ""
+! isolated "SIGKILL of a wrapper around a wrapper" || stop_row "SIGKILL of a wrapper around a wrapper" KILL "" "$xserver"
+stop_row "Ctrl-C (INT to the process group)" group-INT 130
+stop_row "TERM to the wrapper" TERM 143
+stop_row "timeout 2" timeout 124
+! isolated "ctest --timeout" || stop_row "ctest --timeout" ctest-timeout 8
+stop_row "ctest killed" ctest-killed ""
+
+[ $failed -eq 0 ] || exit 1
+echo "$rows rows passed"
+if [ ${#unjudged[@]} -gt 0 ]; then
+    echo "NOT JUDGED here, where no PID namespace can be made: $(printf '%s; ' "${unjudged[@]}")"
+    exit 77
+fi
