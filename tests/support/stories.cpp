@@ -71,7 +71,11 @@ void expectKeysWithAMenuOpenToLeaveTheDrawing() {
         ASSERT_TRUE(app.running()) << "q, c and x typed with " << level << " open: the program ended";
         app.typeWhereFocused("Escape");
         EXPECT_TRUE(menusGone(app, before)) << "Escape left " << level << " open";
-        ASSERT_TRUE(app.running()) << "Escape typed with " << level << " open ended the program";
+        // A person backs out of a desktop's menu one level an Escape.
+        app.typeWhereFocused("Escape");
+        app.settle(200);
+        ASSERT_TRUE(app.running()) << "Escape, and Escape again at once, typed with " << level
+                                   << " open: the program ended";
         EXPECT_EQ(unlike(app, drawn), "")
             << "the drawing after q, c, x and Escape typed with " << level << " open, against the drawing before";
     }
@@ -79,8 +83,9 @@ void expectKeysWithAMenuOpenToLeaveTheDrawing() {
     app.type("c");
     EXPECT_TRUE(app.waitFor([&] { return app.output() == said + "c press\n"; }, 3000))
         << "c after the menu closed; standard output: " << app.output();
-    app.type("q");
-    EXPECT_EQ(app.waitExit(), 0) << "q after the menu closed";
+    app.settle(1000);
+    app.type("Escape");
+    EXPECT_EQ(app.waitExit(), 0) << "Escape, a second after the menu closed";
 }
 
 namespace {
