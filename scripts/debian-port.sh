@@ -31,6 +31,8 @@
 # times over: how steady they are under emulation.
 # Usage: scripts/debian-port.sh [--stories N] ARCH [RELEASE]   (arm64, armhf; bookworm by default)
 set -euo pipefail
+cd "$(dirname "$0")/.."
+. tests/helpers.sh
 runs=0
 if [ "${1:-}" = --stories ]; then
     runs=${2:?usage: scripts/debian-port.sh [--stories N] ARCH [RELEASE]}
@@ -38,8 +40,6 @@ if [ "${1:-}" = --stories ]; then
 fi
 arch=${1:?usage: scripts/debian-port.sh [--stories N] ARCH [RELEASE]}
 release=${2:-bookworm}
-cd "$(dirname "$0")/.."
-. tests/helpers.sh
 if [ "$(id -u)" -ne 0 ]; then
     echo "debian-port.sh mounts and enters a root file system: run it as root" >&2
     exit 1
