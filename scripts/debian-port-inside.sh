@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# scripts/debian-port.sh's run inside the root, as root: the project is at
-# /src, read-only, and its committed state in /root/kopelin.bundle. See there.
+# scripts/debian-port.sh's run inside the root, as root, on the committed
+# state, which /root/kopelin.bundle holds. See there.
 # Usage: debian-port-inside.sh ARCH TRIPLET PROCESSOR QEMU RUNS
 set -euo pipefail
 arch=$1 triplet=$2 processor=$3 qemu=$4 runs=$5
@@ -48,9 +48,14 @@ status=0
 # ---- the pixels: the same scenes drawn by both programs, each on an X server of its own
 start=$SECONDS
 mkdir -p pictures/"$arch" pictures/native
-if KOPELIN_BINARY=$PWD/build/kopelin KOPELIN_LAUNCHER=$PWD/build/tests/emulator-launcher.txt \
-    tests/xserver.sh native/tests/scenes pictures/"$arch" &&
-    KOPELIN_BINARY=$PWD/native/kopelin KOPELIN_PATIENCE=1 tests/xserver.sh native/tests/scenes pictures/native; then
+# Each on an X server of its own, at the same time.
+KOPELIN_BINARY=$PWD/build/kopelin KOPELIN_LAUNCHER=$PWD/build/tests/emulator-launcher.txt \
+    tests/xserver.sh native/tests/scenes pictures/"$arch" >pictures/"$arch".log 2>&1 &
+emulated=$!
+drawn=0
+KOPELIN_BINARY=$PWD/native/kopelin KOPELIN_PATIENCE=1 tests/xserver.sh native/tests/scenes pictures/native || drawn=1
+wait $emulated || { drawn=1; cat pictures/"$arch".log; }
+if [ $drawn -eq 0 ]; then
     echo "$arch's pictures against the build machine's, scene by scene:"
     native/tests/scenes --compare pictures/native pictures/"$arch" || status=1
 else

@@ -94,15 +94,16 @@ if [ ! -f "$root/.complete" ]; then
 fi
 flock -u "$lock"
 
-# ---- 2 to 4. in a fresh overlay of the root, on the committed state: a
-# bundle of it, where the checkout may be a worktree whose repository the
-# root does not see
+# ---- 2 to 4. in a fresh overlay of the root, on the committed state, the
+# script inside included: a bundle of it, where the checkout may be a
+# worktree whose repository the root does not see
 work=$(mktemp -d "$cache/run-XXXXXX")
 also_remove "$work"
 mkdir -p "$work/upper/root"
 git bundle create -q "$work/upper/root/kopelin.bundle" HEAD
+git show HEAD:scripts/debian-port-inside.sh >"$work/upper/root/debian-port-inside.sh"
 status=0
-enter_root "$root" "$work" /src/scripts/debian-port-inside.sh "$arch" "$triplet" "$processor" "$qemu" "$runs" ||
+enter_root "$root" "$work" /root/debian-port-inside.sh "$arch" "$triplet" "$processor" "$qemu" "$runs" ||
     status=$?
 if [ "$runs" -gt 0 ] || [ $status -ne 0 ]; then
     said "ended with status $status after $((SECONDS - all)) s"

@@ -19,6 +19,7 @@
 // corners than on amd64.
 #include <png.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -106,6 +107,16 @@ const std::vector<Scene> SCENES = {
     {"Lines of widths 1 to 9, smoothing off and on again", true,
      [](XSession& app) { return widths(app) && chooseFromMenu(app, SMOOTH, 1) && chooseFromMenu(app, SMOOTH, 0); }},
     {"a Point Line of width 7, pattern 2", true, [](XSession& app) { return pointLine(app, 7, 2); }},
+    {"a Point Line of width 7, pattern 2, in short segments", true,
+     [](XSession& app) {
+         chooseStyle(app, 6, 12, 7, 2, false);
+         std::vector<At> spiral;
+         for (int i = 0; i <= 120; i++)
+             spiral.push_back({450 + static_cast<int>((40 + i) * std::cos(i / 6.0)),
+                               330 + static_cast<int>((40 + i) * std::sin(i / 6.0))});
+         drawThrough(app, spiral);
+         return true;
+     }},
     {"a Point Line of width 7, pattern 2, smoothing off", false,
      [](XSession& app) { return chooseFromMenu(app, SMOOTH, 1) && pointLine(app, 7, 2); }},
     {"stress: every kind and style at once", true,
@@ -144,8 +155,9 @@ std::string picturePath(const std::string& dir, size_t scene) {
     return dir + name;
 }
 
-// The window's picture once it has stayed the same for half a second (or
-// as much longer as the program is slower); empty where it never did.
+// The window's picture once it has stayed the same for 200 ms times
+// KOPELIN_PATIENCE, a few frames of the program at its slowest; empty
+// where it never did.
 std::vector<uint8_t> settledPicture(XSession& app) {
     std::vector<uint8_t> last = app.pixels();
     for (int still = 0, waited = 0; waited < 20000 * patience(); waited += 100) {
@@ -153,7 +165,7 @@ std::vector<uint8_t> settledPicture(XSession& app) {
         std::vector<uint8_t> now = app.pixels();
         still = now == last ? still + 100 : 0;
         last = std::move(now);
-        if (still >= 500 * patience()) return last;
+        if (still >= 200 * patience()) return last;
     }
     return {};
 }
