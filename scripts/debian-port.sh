@@ -129,10 +129,25 @@ binfmt_missing() {
     grep -qx enabled "$entry" || { echo "$binfmt is registered with binfmt_misc but disabled"; return; }
     grep -q '^flags:.*F' "$entry" || echo "$binfmt is registered with binfmt_misc without F, so not inside a testbed"
 }
+# autopkgtest's unshare maps the testbed's users with unshare --map-auto,
+# which in util-linux 2.38 (Debian 12) takes root's range from the first
+# line of /etc/subuid and /etc/subgid whose name is not a number, whoever's
+# it is: root's own lines go first where they are not.
+maps_users() { unshare --map-auto --map-root-user true 2>/dev/null; }
+if ! maps_users && [ "$(id -u)" -eq 0 ]; then
+    for ids in /etc/subuid /etc/subgid; do
+        if grep -q '^root:' "$ids" && ! head -n 1 "$ids" | grep -q '^root:'; then
+            echo "Putting root's subordinate ids first in $ids, where unshare --map-auto looks for them"
+            { grep '^root:' "$ids"; grep -v '^root:' "$ids"; } >"$RUN/ids"
+            cat "$RUN/ids" >"$ids"
+        fi
+    done
+fi
 need_packages qemu-user-static autopkgtest mmdebstrap
 missing=$(binfmt_missing)
+maps_users || missing="${missing:+$missing; }unshare --map-auto --map-root-user fails: $(unshare --map-auto --map-root-user true 2>&1 | head -n 1)"
 if [ -n "$missing" ]; then
-    said "the autopkgtests NOT JUDGED: they need ${arch}'s programs run through binfmt_misc and qemu-user: $missing"
+    said "the autopkgtests NOT JUDGED: a testbed of $arch cannot be made here: $missing"
     said "as root on this machine: mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc;" \
         "apt-get install qemu-user-static; cat /usr/lib/binfmt.d/$binfmt.conf >/proc/sys/fs/binfmt_misc/register"
     exit 77
