@@ -182,9 +182,12 @@ int draw(const std::string& dir) {
         const std::vector<uint8_t> picture = settledPicture(app);
         int x, y, w, h;
         app.geometry(&x, &y, &w, &h);
-        if (!drawn || picture.empty() || !savePicture(picturePath(dir, i), w, h, picture)) {
-            fprintf(stderr, "scene %zu, %s: %s\n", i + 1, SCENES[i].what,
-                    !drawn ? "not drawn as the scene says" : "the picture never stayed the same");
+        const char* wrong = !drawn            ? "not drawn as the scene says"
+                            : picture.empty() ? "the picture never stayed the same"
+                            : !savePicture(picturePath(dir, i), w, h, picture) ? "the picture could not be saved"
+                                                                              : nullptr;
+        if (wrong) {
+            fprintf(stderr, "scene %zu, %s: %s\n", i + 1, SCENES[i].what, wrong);
             failed = 1;
         }
         app.type("q");
