@@ -305,7 +305,10 @@ TEST_F(Story, TheMenuChoosesKindsSmoothingAndFill) {
         for (int x = 200; x < 260; x++) pixels.push_back(app.pixel(x, 450 + (x - 150) * 150 / 250 + 2));
         return pixels;
     };
-    ASSERT_TRUE(app.waitFor([&] { return near(app, 275, 525, RED, 0); })) << "the diagonal Line was not drawn";
+    // The drag's frames on its way show shorter Lines at slightly other
+    // slopes, whose smoothed pixels differ: only the whole Line will do.
+    ASSERT_TRUE(app.waitFor([&] { return near(app, 275, 525, RED, 0) && near(app, 390, 594, RED, 0); }))
+        << "the diagonal Line was not drawn to its far end";
     const std::vector<Rgb> smoothed = alongTheLine();
     chooseFromMenu(app, SMOOTH, 1, {450, 100});  // Disable
     EXPECT_TRUE(app.waitFor([&] { return alongTheLine() != smoothed; }))

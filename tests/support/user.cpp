@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "expected.h"
 #include "user.h"
@@ -44,33 +46,92 @@ At menuEntry(At at, int entry, int subentry) {
     return subentry < 0 ? own : At{at.x + 125, own.y + 25 * subentry};
 }
 
-// A right click on an entry chooses it.
-void chooseFromMenu(XSession& app, int entry, int subentry, At at) {
-    // Each level of the menu is a window of its own: wait for it to show
-    // before the pointer goes on, or the motion lands on the window below.
-    auto waitForChange = [&](At p) {
-        Rgb before = app.screenPixel(p.x, p.y);
-        return [&app, p, before] {
-            app.waitFor([&] { return app.screenPixel(p.x, p.y) != before; }, 3000, "a level of the menu to open");
-        };
-    };
-    auto mainShown = waitForChange(menuEntry(at, 0));
-    app.click(3, at.x, at.y);
-    mainShown();
-    const At own = menuEntry(at, entry);
-    auto subShown = waitForChange(menuEntry(at, entry, 1));  // its first entry is lit, as white as the canvas
-    app.moveTo(own.x, own.y);
-    if (subentry >= 0) {
-        subShown();
-        app.moveTo(menuEntry(at, entry, 0).x - 5, own.y);
-        app.settle(100);
-        const At sub = menuEntry(at, entry, subentry);
-        app.moveTo(sub.x, sub.y);
+namespace {
+
+// Each level of the menu is a window of its own, which no window manager
+// manages, and its pictures are its own: a level shows what was beneath it
+// until its first frame, and the screen below a level that closed shows
+// that level until the window beneath draws again, which under emulation
+// takes long. Only the level's own window says when it is open, drawn and
+// lit, and only the set of open windows when the menu has gone.
+const int BESIDE = 4;  // in a level, beside its labels: the entry's own colour
+
+bool unlitGrey(Rgb c) { return c.r == c.g && c.g == c.b && c.r > 0 && c.r < 255; }
+
+std::string seenAt(Display* dpy, Window level, int entry) {
+    const int y = menuEntry({0, 0}, entry).y;
+    return "; at (" + std::to_string(BESIDE) + ", " + std::to_string(y) + ") of that level: " +
+           describe(windowPixel(dpy, level, BESIDE, y));
+}
+
+std::string gaveUp(const std::string& what) {
+    return "gave up after " + std::to_string(3000 * patience()) + " ms of waiting for " + what;
+}
+
+// The level that opens after `open`, once it has drawn `entry` unlit; 0
+// and what went wrong in `wrong` where it did not.
+Window drawnLevel(XSession& app, const std::vector<Window>& open, int entry, const std::string& what,
+                  std::string* wrong) {
+    Display* dpy = app.display();
+    Window level = 0;
+    if (!app.waitFor([&] { return (level = newMenuWindow(dpy, open)) != 0; })) {
+        *wrong = gaveUp(what + " to open");
+        return 0;
     }
-    app.settle(100);
+    const int y = menuEntry({0, 0}, entry).y;
+    if (!app.waitFor([&] { return unlitGrey(windowPixel(dpy, level, BESIDE, y)); })) {
+        *wrong = gaveUp(what + " to show its entry " + std::to_string(entry) + " unlit, grey") + seenAt(dpy, level, entry);
+        return 0;
+    }
+    return level;
+}
+
+// Points at `entry` of an open level and waits until the level lights it.
+bool lit(XSession& app, Window level, int entry, int x, const std::string& what, std::string* wrong) {
+    Display* dpy = app.display();
+    const int y = menuEntry({0, 0}, entry).y;
+    app.moveTo(level, x, y);
+    if (app.waitFor([&] { return windowPixel(dpy, level, BESIDE, y) == WHITE; })) return true;
+    *wrong = gaveUp(what + " to light its entry " + std::to_string(entry) + " under the pointer") +
+             seenAt(dpy, level, entry);
+    return false;
+}
+
+// Opens the menu at `at`, chooses, and waits until every level has gone:
+// "" where it did, else where it gave up.
+std::string choice(XSession& app, int entry, int subentry, At at) {
+    Display* dpy = app.display();
+    const std::vector<Window> before = unmanagedWindows(dpy);
+    app.click(3, at.x, at.y);
+    std::string wrong;
+    const Window main = drawnLevel(app, before, entry, "the menu on the right button", &wrong);
+    if (!main || !lit(app, main, entry, menuEntry({0, 0}, entry).x, "the menu", &wrong)) return wrong;
+    if (subentry >= 0) {
+        std::vector<Window> open = before;
+        open.push_back(main);
+        const std::string what = "the submenu of entry " + std::to_string(entry);
+        const Window sub = drawnLevel(app, open, subentry, what, &wrong);
+        if (!sub) return wrong;
+        // As a hand goes: into the submenu along its first row, level with
+        // the parent entry, then to the entry.
+        app.moveTo(sub, 15, menuEntry({0, 0}, 0).y);
+        if (!lit(app, sub, subentry, menuEntry({0, 0}, subentry).x, what, &wrong)) return wrong;
+    }
     app.press(3);
     app.release(3);
-    app.settle();
+    if (app.waitFor([&] { return unmanagedWindows(dpy).size() == before.size(); })) return "";
+    return gaveUp("the menu to close after the choice");
+}
+
+}  // namespace
+
+bool chooseFromMenu(XSession& app, int entry, int subentry, At at) {
+    const std::string wrong = choice(app, entry, subentry, at);
+    if (!wrong.empty())
+        fprintf(stderr, "choosing entry %d%s of the menu opened at (%d, %d): %s\n", entry,
+                subentry < 0 ? "" : (", " + std::to_string(subentry) + " of its submenu,").c_str(), at.x, at.y,
+                wrong.c_str());
+    return wrong.empty();
 }
 
 void dragAndUndoThroughXwayland(XSession& app) {
@@ -87,33 +148,12 @@ void dragAndUndoThroughXwayland(XSession& app) {
     EXPECT_TRUE(app.waitFor([&] { return app.pixel(450, 100) == WHITE; })) << "the menu's Undo";
 }
 
-// The menu is a window of its own, and so is its picture. It opens where the
-// press was and stays there, while the desktop may still be placing the
-// window (GNOME Shell 48 moved a new window 22 pixels down with its menu
-// open, in a third of the runs): its entries are aimed at in the menu's own
-// window. A person aims once the menu shows its entries, and chooses once
-// the entry under the pointer is lit.
+// The menu opens where the press was and stays there, while the desktop may
+// still be placing the window (GNOME Shell 48 moved a new window 22 pixels
+// down with its menu open, in a third of the runs): its entries are aimed at
+// in the menu's own window, as chooseFromMenu does.
 void chooseInMenuWindow(XSession& app, int entry) {
-    Display* dpy = app.display();
-    const std::vector<Window> before = unmanagedWindows(dpy);
-    app.click(3, MENUAT.x, MENUAT.y);
-    Window menu = 0;
-    EXPECT_TRUE(app.waitFor([&] { return (menu = newMenuWindow(dpy, before)) != 0; }))
-        << "no menu opened on the right button";
-    if (!menu) return;
-    const At at = menuEntry({0, 0}, entry), beside = {4, at.y};  // in the menu; beside its label
-    auto entryPixel = [&] { return windowPixel(dpy, menu, beside.x, beside.y); };
-    auto unlitGrey = [](Rgb c) { return c.r == c.g && c.g == c.b && c.r > 0 && c.r < 255; };
-    EXPECT_TRUE(app.waitFor([&] { return unlitGrey(entryPixel()); }))
-        << "the menu never showed its entry unlit, grey; at (" << beside.x << ", " << beside.y
-        << ") of the menu: " << describe(entryPixel());
-    app.moveTo(menu, at.x, at.y);
-    EXPECT_TRUE(app.waitFor([&] { return entryPixel() == WHITE; }))
-        << "the menu did not light the entry under the pointer; at (" << beside.x << ", " << beside.y
-        << ") of the menu: " << describe(entryPixel());
-    app.press(3);
-    app.release(3);
-    EXPECT_TRUE(app.waitFor([&] { return unmanagedWindows(dpy).size() == before.size(); })) << "the menu did not close";
+    EXPECT_EQ(choice(app, entry, -1, MENUAT), "") << "choosing entry " << entry << " of the menu";
 }
 
 // ---------------------------------------------------------------- the window's first action

@@ -36,8 +36,12 @@ enum MainEntry { SHAPES, SMOOTH, FILLOUTLINE, MENUUNDO, BLANK, QUIT };
 // beside its entry, level with it, 120 pixels to the right.
 At menuEntry(At at, int entry, int subentry = -1);
 constexpr At MENUAT{400, 200};  // where the stories open the menu
-// Opens the menu at `at` and chooses an entry, or an entry of its submenu.
-void chooseFromMenu(XSession& app, int entry, int subentry = -1, At at = MENUAT);
+// Opens the menu at `at` and chooses an entry, or an entry of its submenu,
+// each level once its window shows it drawn and the entry lit, and waits
+// until the menu has gone; every wait as much longer as the program is
+// slower (KOPELIN_PATIENCE). False, with a line on standard error saying
+// what it waited for, where it gave up.
+bool chooseFromMenu(XSession& app, int entry, int subentry = -1, At at = MENUAT);
 
 // Opens the menu at MENUAT and chooses an entry of its own, watching the
 // menu's own window, as on Xwayland, whose root window shows nothing.
