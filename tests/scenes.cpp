@@ -158,7 +158,7 @@ std::string picturePath(const std::string& dir, size_t scene) {
 // The window's picture once it has stayed the same for 200 ms times
 // KOPELIN_PATIENCE, a few frames of the program at its slowest; empty
 // where it never did.
-std::vector<uint8_t> settledPicture(XSession& app) {
+std::vector<uint8_t> stillPicture(XSession& app) {
     std::vector<uint8_t> last = app.pixels();
     for (int still = 0, waited = 0; waited < 20000 * patience(); waited += 100) {
         app.settle(100);
@@ -179,7 +179,7 @@ int draw(const std::string& dir) {
             return 1;
         }
         const bool drawn = SCENES[i].draw(app);
-        const std::vector<uint8_t> picture = settledPicture(app);
+        const std::vector<uint8_t> picture = stillPicture(app);
         int x, y, w, h;
         app.geometry(&x, &y, &w, &h);
         const char* wrong = !drawn            ? "not drawn as the scene says"
