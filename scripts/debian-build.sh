@@ -48,7 +48,9 @@ mirror=$(debian_mirror)
 exec {lock}>"$cache/$release.lock"
 
 # ---- the source package, from the committed state
+# Without its epoch, as Debian names files.
 version=$(git show HEAD:debian/changelog | dpkg-parsechangelog -l - -S Version)
+version=${version#*:}
 distribution=$(git show HEAD:debian/changelog | dpkg-parsechangelog -l - -S Distribution)
 git archive --prefix="kopelin-$version/" HEAD | tar -x -C "$RUN"
 (cd "$RUN" && dpkg-source -b "kopelin-$version" >/dev/null)

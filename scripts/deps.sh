@@ -25,7 +25,8 @@ SUITE_TOOLS="Xvfb:xvfb xauth:xauth valgrind:valgrind xprop:x11-utils openbox:ope
 dbus-run-session:dbus dbus-daemon:dbus sway:sway swaymsg:sway Xwayland:xwayland xhost:x11-xserver-utils
 gnome-shell:gnome-shell kwin_wayland:kwin-wayland"
 JUDGE_TOOLS="dh:debhelper dpkg-buildpackage:dpkg-dev lintian:lintian hardening-check:devscripts appstreamcli:appstream
-mandoc:mandoc desktop-file-validate:desktop-file-utils dpkg-parsechangelog:dpkg-dev dpkg-deb:dpkg file:file"
+mandoc:mandoc desktop-file-validate:desktop-file-utils dpkg-parsechangelog:dpkg-dev dpkg-deb:dpkg file:file
+xmllint:libxml2-utils"
 WINDOWS_TOOLS="wine:wine wrestool:icoutils wixl:wixl msibuild:msitools faketime:faketime"
 
 # The packages of TOOL:PACKAGE pairs, once each.
