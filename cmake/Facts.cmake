@@ -19,7 +19,7 @@
 # The _XML ones are escaped for XML: the text may hold & and <.
 # Read before project(), which takes the name and the numeric version.
 
-set(_debian ${CMAKE_CURRENT_LIST_DIR}/../debian)
+get_filename_component(_debian ${CMAKE_CURRENT_LIST_DIR}/../debian ABSOLUTE)
 foreach(_file changelog control copyright)
   if(NOT EXISTS ${_debian}/${_file})
     message(FATAL_ERROR "Kopelin reads its name, version, description and copyright from debian/${_file}, "

@@ -96,5 +96,36 @@ else
     appstreamcli validate --pedantic --no-net --explain "$xml" >"$work/validate" 2>&1 ||
         fail "appstreamcli validate --pedantic: $(cat "$work/validate")"
 fi
+# The signer of the newest entry, as Debian has it: whoever prepared the
+# upload. SIGNER UPLOADERS ENTRY'S FIRST LINE, and whether facts_test passes.
+signers="Kopelin developers <kopelin@example.org>|||pass
+Ada Packager <ada@example.org>|Ada Packager <ada@example.org>||pass
+Ada Packager <ada@example.org>|Bo Sponsor <bo@example.org>, Ada Packager <ada@example.org>||pass
+Ada Packager <ada@example.org>||Team upload.|pass
+Ada Packager <ada@example.org>||Non-maintainer upload.|pass
+Ada Packager <ada@example.org>|||fail
+Ada Packager <ada@example.org>|Ada Packager <ada@example.com>||fail"
+while IFS='|' read -r signer uploaders first expected; do
+    dir=$work/signer
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    cp -r "$src"/{LICENSE,debian} "$dir/"
+    sed -i "s/^ -- .*>  / -- $signer  /" "$dir/debian/changelog"
+    [ -z "$first" ] || sed -i "3i\\  * $first" "$dir/debian/changelog"
+    [ -z "$uploaders" ] || sed -i "/^Maintainer:/a Uploaders: $uploaders" "$dir/debian/control"
+    status=pass
+    "$src/tests/facts_test.sh" "$dir" >"$dir.out" 2>&1 || status=fail
+    [ $status = "$expected" ] || fail "facts_test on an entry signed by $signer (Uploaders: ${uploaders:-none}; first line: ${first:-none}): expected $expected, observed $status: $(cat "$dir.out")"
+done <<<"$signers"
+
+# A source tree without debian/ (a tarball cut for another system) is told
+# what is missing.
+mkdir -p "$work/bare"
+cp -r "$src"/{CMakeLists.txt,cmake,data,include,src} "$work/bare/"
+if cmake -S "$work/bare" -B "$work/bare/build" >"$work/bare.log" 2>&1; then
+    fail "a source tree without debian/ configured"
+elif ! tr -s ' \n' ' ' <"$work/bare.log" | grep -q "reads its name, version, description and copyright from debian/changelog, which this source tree lacks"; then
+    fail "configuring a source tree without debian/ said: $(grep -m 1 -A 3 Error "$work/bare.log")"
+fi
 [ $failed -eq 0 ] && echo "every version and the marked-up text come out whole in the program, the man page, AppStream and the Windows resources"
 exit $failed

@@ -3,7 +3,8 @@
 # A source package made where a packager makes it, in a working tree that
 # holds the build folders the README and the scripts make: dpkg-buildpackage
 # -S there must pack what it packs from a clean copy of the sources, no more,
-# and lintian must have nothing to say of it.
+# and lintian must have nothing to say of it. And debian/ is as Debian's
+# wrap-and-sort writes it, so that a packager's run of it changes nothing.
 # Usage: source_package_test.sh SOURCE_DIR
 set -u
 src=$1
@@ -51,9 +52,13 @@ if source_package "$work/clean" "a clean copy" && source_package "$work/tree" "a
     missing=$(comm -23 "$work/clean/list" "$work/tree/list")
     [ -z "$extra" ] || fail "from a working tree, the source package also packs $(wc -l <<<"$extra") files: $(head -n 8 <<<"$extra" | paste -sd ' ')"
     [ -z "$missing" ] || fail "from a working tree, the source package lacks: $(paste -sd ' ' <<<"$missing")"
-    lintian -I -E --pedantic "$work/tree/kopelin_$version.dsc" >"$work/lintian" 2>&1
+    # The Standards-Version is judged by the target release's lintian (scripts/debian-build.sh
+    # runs it in a root of that release); an older one here knows only older versions.
+    lintian -I -E --pedantic --suppress-tags newer-standards-version "$work/tree/kopelin_$version.dsc" >"$work/lintian" 2>&1
     said=$(grep -v 'root privileges' "$work/lintian")
     [ -z "$said" ] || fail "lintian on the source package from a working tree: $(head -n 10 <<<"$said")"
 fi
-[ $failed -eq 0 ] && echo "dpkg-buildpackage -S in a working tree packs the sources alone, and lintian says nothing"
+said=$(cd "$work/clean/kopelin-$version" && wrap-and-sort -N 2>&1)
+[ -z "$said" ] || fail "wrap-and-sort would change debian/: $said"
+[ $failed -eq 0 ] && echo "dpkg-buildpackage -S in a working tree packs the sources alone, lintian says nothing, wrap-and-sort changes nothing"
 exit $failed
