@@ -11,7 +11,7 @@ KOPELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_depends() {
     awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, "") } on && /^[^ ]/ && !/^Build-Depends:/ { on = 0 } on' \
         "${1:-$KOPELIN_ROOT/debian/control}" | tr ',' '\n' |
-        sed -E 's/^[[:space:]]+//; s/[[:space:]]*(\(.*)?$//; s/^debhelper-compat$/debhelper/' | grep -v '^$'
+        sed -E 's/^[[:space:]]+//; s/[[:space:]]*([([<].*)?$//; s/^debhelper-compat$/debhelper/' | grep -v '^$'
 }
 # Those but debhelper, which only packing the .deb needs (JUDGE_TOOLS), the
 # compiler and make as Debian's builds take them (build-essential), and
