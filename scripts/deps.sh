@@ -7,10 +7,11 @@ KOPELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # The packages the build needs, as debian/control's Build-Depends names them
 # (debhelper for its compat level; :native where a tool of the build needs
-# the build machine's), one a line; of another control file where one is given.
+# the build machine's), one a line, but those of the build-time tests
+# (<!nocheck>); of another control file where one is given.
 build_depends() {
     awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, "") } on && /^[^ ]/ && !/^Build-Depends:/ { on = 0 } on' \
-        "${1:-$KOPELIN_ROOT/debian/control}" | tr ',' '\n' |
+        "${1:-$KOPELIN_ROOT/debian/control}" | tr ',' '\n' | grep -v '<!nocheck>' |
         sed -E 's/^[[:space:]]+//; s/[[:space:]]*([([<].*)?$//; s/^debhelper-compat$/debhelper/' | grep -v '^$'
 }
 # Those but debhelper, which only packing the .deb needs (JUDGE_TOOLS), the
