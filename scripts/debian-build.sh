@@ -18,9 +18,8 @@
 #   scripts/debian-build.sh --pipeline RELEASE
 #       the pipeline's jobs: build (the version with the pipeline's suffix),
 #       build-source (source only), build-binnmu (sbuild --binNMU=1),
-#       build-i386, lintian, blhc, piuparts (install and purge, and an
-#       upgrade from the release before), reprotest (the pipeline's
-#       variations) and autopkgtest.
+#       build-i386, lintian, blhc, piuparts (install and purge), reprotest
+#       (the pipeline's variations) and autopkgtest.
 #
 # The roots are made with mmdebstrap and kept in KOPELIN_DEBIAN_CACHE
 # (/var/cache/kopelin for root, ~/.cache/kopelin for anyone else), each
@@ -55,9 +54,7 @@ if [ $pipeline -eq 1 ] && [ "$host" != "$build_arch" ]; then
     exit 2
 fi
 case $release in
-bookworm) previous=bullseye ;;
-trixie) previous=bookworm ;;
-forky | sid | unstable) previous=trixie ;;
+bookworm | trixie | forky | sid) ;;
 *) echo "debian-build.sh: no release \"$release\" (bookworm, trixie, forky, sid)" >&2; exit 2 ;;
 esac
 need_packages sbuild mmdebstrap autopkgtest uidmap lintian dpkg-dev git
@@ -295,8 +292,9 @@ autopkgtest_job() {
     [ $status -eq 0 ] || { tail -n 40 "$dir/autopkgtest.log"; echo "autopkgtest: status $status" >&2; return 1; }
 }
 
-# ---- piuparts: install and purge in a minimal root of RELEASE; install on
-# the release before, upgrade it to RELEASE, then this package
+# ---- piuparts: install and purge in a minimal root of RELEASE (its upgrade
+# test installs the package from the release before's archive, which holds
+# none yet)
 piuparts_job() {
     local dir=$1 base=$cache/$release-piuparts.tar.gz status=0
     [ "$(id -u)" -eq 0 ] || { not_judged "piuparts needs root"; return; }
@@ -351,7 +349,7 @@ if [ $pipeline -eq 0 ]; then
     collect "$RUN/build"
     mkdir -p "$RUN/out/build"
     cp "$RUN/build/sbuild.log" "$RUN/out/build/sbuild.log" 2>/dev/null || true
-    cp "$dsc" "$work"/kopelin_"$version".tar.* "$RUN/out/"
+    cp "$dsc" "$work/kopelin_$version".tar.* "$RUN/out/"
     if ls "$RUN/out"/*.deb >/dev/null 2>&1; then
         job lintian lintian_job "$RUN/out"
         if [ "$host" = "$build_arch" ]; then
@@ -364,13 +362,13 @@ if [ $pipeline -eq 0 ]; then
 else
     # Each job's files in a folder of its own, the judges seeing all.
     job build build "$build_arch" "$build_arch" "$RUN/out/build"
-    cp "$dsc" "$RUN/suffixed"/kopelin_"$suffixed".tar.* "$RUN/out/build/"
+    cp "$dsc" "$RUN/suffixed/kopelin_$suffixed".tar.* "$RUN/out/build/"
     source_only() {
         mkdir -p "$RUN/out/source" "$RUN/source"
         cp -r "$RUN/suffixed/kopelin-$suffixed" "$RUN/source/"
         (cd "$RUN/source/kopelin-$suffixed" && dpkg-buildpackage -S -d -us -uc) >"$RUN/out/source/build.log" 2>&1 ||
             { tail -n 20 "$RUN/out/source/build.log"; return 1; }
-        mv "$RUN/source"/kopelin_"$suffixed"* "$RUN/out/source/"
+        mv "$RUN/source/kopelin_$suffixed"* "$RUN/out/source/"
         echo "built $(cd "$RUN/out/source" && ls | tr '\n' ' ')"
     }
     job build-source source_only
@@ -392,7 +390,7 @@ else
         mkdir -p "$RUN/judged/$d"
         cp "$RUN/out/$d/sbuild.log" "$RUN/judged/$d/" 2>/dev/null || true
     done
-    cp "$RUN/suffixed"/kopelin_"$suffixed".tar.* "$work"/kopelin_"$version".tar.* "$RUN/judged/"
+    cp "$RUN/suffixed/kopelin_$suffixed".tar.* "$work/kopelin_$version".tar.* "$RUN/judged/"
     job lintian lintian_job "$RUN/judged"
     job blhc blhc_job "$RUN/judged"
     job piuparts piuparts_job "$RUN/out/build"
