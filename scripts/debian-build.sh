@@ -31,6 +31,7 @@
 # unshare needs a subordinate id range for the user who runs this
 # (/etc/subuid and /etc/subgid): root is given one here where it has none.
 # The lintian, blhc, piuparts and reprotest jobs enter roots as root.
+# KOPELIN_DEBIAN_SKIP="JOB..." leaves those jobs out (not judged).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project=$PWD
@@ -147,7 +148,10 @@ job() {
     shift
     echo "---- $name"
     rm -f "$RUN/reason"
-    "$@" || status=$?
+    case " ${KOPELIN_DEBIAN_SKIP:-} " in
+    *" $name "*) not_judged "left out: KOPELIN_DEBIAN_SKIP names it" || status=$? ;;
+    *) "$@" || status=$? ;;
+    esac
     case $status in
     0) verdict=passed ;;
     77) verdict="not judged ($(cat "$RUN/reason"))" ;;
