@@ -58,7 +58,15 @@ if source_package "$work/clean" "a clean copy" && source_package "$work/tree" "a
     said=$(grep -v 'root privileges' "$work/lintian")
     [ -z "$said" ] || fail "lintian on the source package from a working tree: $(head -n 10 <<<"$said")"
 fi
-said=$(cd "$work/clean/kopelin-$version" && wrap-and-sort -N 2>&1)
-[ -z "$said" ] || fail "wrap-and-sort would change debian/: $said"
-[ $failed -eq 0 ] && echo "dpkg-buildpackage -S in a working tree packs the sources alone, lintian says nothing, wrap-and-sort changes nothing"
+# Debian 13's wrap-and-sort (devscripts 2.25) puts debhelper-compat first,
+# where Debian 12's sorts it in: debian/ is as the newer writes it.
+tools=$(dpkg-query -W -f '${Version}' devscripts 2>/dev/null)
+if dpkg --compare-versions "${tools:-0}" ge 2.25; then
+    said=$(cd "$work/clean/kopelin-$version" && wrap-and-sort -N 2>&1)
+    [ -z "$said" ] || fail "wrap-and-sort would change debian/: $said"
+    [ -n "$said" ] || echo "wrap-and-sort of devscripts $tools changes nothing in debian/"
+else
+    echo "wrap-and-sort of devscripts $tools writes debian/control as Debian 12 did: not judged here"
+fi
+[ $failed -eq 0 ] && echo "dpkg-buildpackage -S in a working tree packs the sources alone, and lintian says nothing"
 exit $failed
