@@ -322,7 +322,9 @@ reprotest_job() {
     key=$(echo "$release $include" | sha256sum | cut -c1-12)
     local reproot=$cache/$release-reprotest-$key
     root "$reproot/" "$release-reprotest" --variant=buildd --include="$include" "$release" || return 1
-    mkdir -p "$RUN/reprotest/upper/w"
+    mkdir -p "$RUN/reprotest/upper/w" "$RUN/reprotest/upper/etc"
+    # sudo, which varies the domain and host, looks this machine's name up.
+    printf '127.0.0.1 localhost\n127.0.1.1 %s\n' "$(hostname)" >"$RUN/reprotest/upper/etc/hosts"
     cp -r "$tree" "$RUN/reprotest-tree"
     ROOT_BINDS="$RUN/reprotest-tree:/w" enter_root "$reproot" "$RUN/reprotest" -c \
         "cd /w && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck reprotest --verbosity=1 --min-cpus=$(nproc) --vary=-build_path,domain_host.use_sudo=1 . -- null" \
