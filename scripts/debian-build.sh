@@ -316,7 +316,11 @@ piuparts_job() {
 # build-time tests are left to the build job (nocheck), as the pipeline's
 # reprotest job leaves them.
 reprotest_job() {
-    local dir=$1 tree=$2 key include status=0
+    local dir=$1 tree=$2 key include status=0 vary=-build_path,domain_host.use_sudo=1
+    # Debian 12's reprotest varies the host name through "sudo -h", which
+    # its sudo takes for a remote host and refuses: there the domain and
+    # host stay as they are.
+    [ "$release" != bookworm ] || vary=-build_path,-domain_host
     [ "$(id -u)" -eq 0 ] || { not_judged "entering the root of reprotest needs root"; return; }
     include="build-essential,$(build_depends <(git show HEAD:debian/control) | sed 's/:native$//' | paste -sd ,),reprotest,faketime,locales-all,disorderfs,sudo"
     key=$(echo "$release $include" | sha256sum | cut -c1-12)
@@ -327,7 +331,7 @@ reprotest_job() {
     printf '127.0.0.1 localhost\n127.0.1.1 %s\n' "$(hostname)" >"$RUN/reprotest/upper/etc/hosts"
     cp -r "$tree" "$RUN/reprotest-tree"
     ROOT_BINDS="$RUN/reprotest-tree:/w" enter_root "$reproot" "$RUN/reprotest" -c \
-        "cd /w && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck reprotest --verbosity=1 --min-cpus=$(nproc) --vary=-build_path,domain_host.use_sudo=1 . -- null" \
+        "cd /w && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck reprotest --verbosity=1 --min-cpus=$(nproc) --vary=$vary . -- null" \
         >"$dir/reprotest.log" 2>&1 || status=$?
     tail -n 5 "$dir/reprotest.log"
     [ $status -eq 0 ] || { echo "reprotest: status $status" >&2; return 1; }
