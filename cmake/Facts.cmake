@@ -7,16 +7,37 @@
 # Everything the build makes of them takes them from here: the version the
 # program prints, the man page, the AppStream metadata, the Windows
 # resources, zip and installer.
-#   KOPELIN_NAME KOPELIN_VERSION KOPELIN_DATE (YYYY-MM-DD)
+#   KOPELIN_NAME
+#   KOPELIN_VERSION (whole, as Debian gives it: 1:1.0+b1, 1.1~rc1, ...)
+#   KOPELIN_FILE_VERSION (without its epoch, as Debian names files)
+#   KOPELIN_NUMERIC_VERSION (its leading numbers, which project() takes)
+#   KOPELIN_DATE (YYYY-MM-DD)
 #   KOPELIN_EPOCH (its midnight, UTC, in seconds since 1970) KOPELIN_SUMMARY
 #   KOPELIN_DESCRIPTION_XML (its paragraphs as <p> elements) KOPELIN_HOMEPAGE
 #   KOPELIN_VENDOR KOPELIN_CHANGES_XML (the newest entry's changes as <p>)
-# Read before project(), which takes the name and the version.
+#   KOPELIN_SUMMARY_XML KOPELIN_VENDOR_XML KOPELIN_HOMEPAGE_XML KOPELIN_VERSION_XML
+# The _XML ones are escaped for XML: the text may hold & and <.
+# Read before project(), which takes the name and the numeric version.
 
-set(_debian ${CMAKE_CURRENT_LIST_DIR}/../debian)
+get_filename_component(_debian ${CMAKE_CURRENT_LIST_DIR}/../debian ABSOLUTE)
+foreach(_file changelog control copyright)
+  if(NOT EXISTS ${_debian}/${_file})
+    message(FATAL_ERROR "Kopelin reads its name, version, description and copyright from debian/${_file}, "
+      "which this source tree lacks (${_debian}). Build from a tree that holds debian/ as the project keeps it.")
+  endif()
+endforeach()
 file(READ ${_debian}/changelog _changelog)
 file(READ ${_debian}/control _control)
 file(READ ${_debian}/copyright _copyright)
+
+# Sets `out` to `text` as XML character data or an attribute's value.
+function(kopelin_xml out text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE "\"" "&quot;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
 
 # Matches `text` to `regex`, with its groups in CMAKE_MATCH_1 and on.
 function(kopelin_fact text regex what)
@@ -30,9 +51,14 @@ endfunction()
 
 # The newest entry: "NAME (VERSION) ..." on the first line, and its trailer
 # " -- MAINTAINER  Www, DD Mmm YYYY HH:MM:SS +ZZZZ".
-kopelin_fact("${_changelog}" "^([a-z0-9][a-z0-9.+-]*) \\(([0-9][0-9A-Za-z.+~]*)\\)" "the name and the version")
+# The version as Debian's policy allows it: [EPOCH:]UPSTREAM[-REVISION].
+kopelin_fact("${_changelog}" "^([a-z0-9][a-z0-9.+-]*) \\((([0-9]+:)?([0-9][0-9A-Za-z.+~-]*))\\)"
+             "the name and the version")
 set(KOPELIN_NAME ${CMAKE_MATCH_1})
 set(KOPELIN_VERSION ${CMAKE_MATCH_2})
+set(KOPELIN_FILE_VERSION ${CMAKE_MATCH_4})
+string(REGEX MATCH "^[0-9]+(\\.[0-9]+)?(\\.[0-9]+)?(\\.[0-9]+)?" KOPELIN_NUMERIC_VERSION "${KOPELIN_FILE_VERSION}")
+kopelin_xml(KOPELIN_VERSION_XML "${KOPELIN_VERSION}")
 # Its changes, "  * " each, as <p> elements.
 kopelin_fact("${_changelog}" "^[^\n]*\n\n(.*)\n\n -- " "what the newest entry changed")
 string(REGEX REPLACE "\n\n -- .*" "" _changes "${CMAKE_MATCH_1}")
@@ -44,6 +70,7 @@ set(KOPELIN_CHANGES_XML "")
 foreach(_c ${_changes})
   string(REPLACE "${_semicolon}" ";" _c "${_c}")
   string(STRIP "${_c}" _c)
+  kopelin_xml(_c "${_c}")
   string(APPEND KOPELIN_CHANGES_XML "        <p>${_c}</p>\n")
 endforeach()
 string(STRIP "${KOPELIN_CHANGES_XML}" KOPELIN_CHANGES_XML)
@@ -88,12 +115,15 @@ set(KOPELIN_DESCRIPTION_XML "")
 foreach(_p ${_paragraphs})
   string(REPLACE "${_semicolon}" ";" _p "${_p}")
   string(REPLACE "\n" " " _p "${_p}")
+  kopelin_xml(_p "${_p}")
   string(APPEND KOPELIN_DESCRIPTION_XML "    <p>\n      ${_p}\n    </p>\n")
 endforeach()
 string(STRIP "${KOPELIN_DESCRIPTION_XML}" KOPELIN_DESCRIPTION_XML)
 kopelin_fact("${_control}" "\nHomepage: ([^\n]+)" "the homepage")
 set(KOPELIN_HOMEPAGE "${CMAKE_MATCH_1}")
+kopelin_xml(KOPELIN_HOMEPAGE_XML "${KOPELIN_HOMEPAGE}")
 
 # "Files: *" first, with "Copyright: YEAR HOLDER".
 kopelin_fact("${_copyright}" "\nFiles: \\*\nCopyright: [0-9-]+ ([^\n]+)" "the copyright's holder")
 set(KOPELIN_VENDOR "${CMAKE_MATCH_1}")
+kopelin_xml(KOPELIN_VENDOR_XML "${KOPELIN_VENDOR}")

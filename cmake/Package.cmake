@@ -4,11 +4,11 @@
 option(KOPELIN_INSTALL_DOCS "Install the licence and the README (a distribution's package documents itself)" ON)
 
 # The facts as the AppStream metadata writes them: its summary a sentence
-# of its own.
+# of its own, as XML.
 string(SUBSTRING "${KOPELIN_SUMMARY}" 0 1 _first)
 string(SUBSTRING "${KOPELIN_SUMMARY}" 1 -1 _rest)
 string(TOUPPER "${_first}" _first)
-set(KOPELIN_SUMMARY_SENTENCE "${_first}${_rest}")
+kopelin_xml(KOPELIN_SUMMARY_SENTENCE_XML "${_first}${_rest}")
 
 # The man page, compressed the way Debian wants it: the most, and with no
 # name or time stamp inside.

@@ -14,7 +14,9 @@ if [ -n "$cxx" ]; then
         host=$(dpkg-architecture -t "$triplet" -qDEB_HOST_ARCH 2>/dev/null)
 fi
 [ -f "$src/debian/changelog" ] || { echo "deb.sh: $src has no debian/changelog" >&2; exit 2; }
+# Without its epoch, as Debian names files and folders.
 version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+version=${version#*:}
 work=$build/deb
 rm -rf "$work"
 mkdir -p "$work/kopelin-$version"

@@ -7,11 +7,12 @@ KOPELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # The packages the build needs, as debian/control's Build-Depends names them
 # (debhelper for its compat level; :native where a tool of the build needs
-# the build machine's), one a line; of another control file where one is given.
+# the build machine's), one a line, but those of the build-time tests
+# (<!nocheck>); of another control file where one is given.
 build_depends() {
     awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, "") } on && /^[^ ]/ && !/^Build-Depends:/ { on = 0 } on' \
-        "${1:-$KOPELIN_ROOT/debian/control}" | tr ',' '\n' |
-        sed -E 's/^[[:space:]]+//; s/[[:space:]]*(\(.*)?$//; s/^debhelper-compat$/debhelper/' | grep -v '^$'
+        "${1:-$KOPELIN_ROOT/debian/control}" | tr ',' '\n' | grep -v '<!nocheck>' |
+        sed -E 's/^[[:space:]]+//; s/[[:space:]]*([([<].*)?$//; s/^debhelper-compat$/debhelper/' | grep -v '^$'
 }
 # Those but debhelper, which only packing the .deb needs (JUDGE_TOOLS), the
 # compiler and make as Debian's builds take them (build-essential), and
@@ -25,7 +26,8 @@ SUITE_TOOLS="Xvfb:xvfb xauth:xauth valgrind:valgrind xprop:x11-utils openbox:ope
 dbus-run-session:dbus dbus-daemon:dbus sway:sway swaymsg:sway Xwayland:xwayland xhost:x11-xserver-utils
 gnome-shell:gnome-shell kwin_wayland:kwin-wayland"
 JUDGE_TOOLS="dh:debhelper dpkg-buildpackage:dpkg-dev lintian:lintian hardening-check:devscripts appstreamcli:appstream
-mandoc:mandoc desktop-file-validate:desktop-file-utils dpkg-parsechangelog:dpkg-dev dpkg-deb:dpkg file:file"
+mandoc:mandoc desktop-file-validate:desktop-file-utils dpkg-parsechangelog:dpkg-dev dpkg-deb:dpkg file:file
+xmllint:libxml2-utils wrap-and-sort:devscripts"
 WINDOWS_TOOLS="wine:wine wrestool:icoutils wixl:wixl msibuild:msitools faketime:faketime"
 
 # The packages of TOOL:PACKAGE pairs, once each.

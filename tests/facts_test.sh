@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: MIT
 # The package's facts live in debian/ (cmake/Facts.cmake reads them for the
 # rest of the build). The few that Debian or the licence want written twice
-# must say the same: the maintainer in debian/control and in the newest
-# changelog entry, the homepage in debian/control and debian/copyright, and
-# the copyright's holder and the licence's words in LICENSE and
-# debian/copyright.
+# must say the same: the homepage in debian/control and debian/copyright,
+# and the copyright's holder and the licence's words in LICENSE and
+# debian/copyright. The newest changelog entry is signed, as Debian wants
+# it, by whoever prepared that upload: the Maintainer, one of the Uploaders,
+# or anyone else where the entry says it is a team, QA or non-maintainer
+# upload.
 # Usage: facts_test.sh SOURCE_DIR
 set -u
 cd "$1" || exit 1
@@ -21,8 +23,20 @@ same() {
 }
 field() { sed -n "s/^$1: //p" "$2" | head -n 1; }
 
-same "the maintainer (debian/control, debian/changelog)" "$(field Maintainer debian/control)" \
-    "$(sed -n 's/^ -- \(.*>\)  .*/\1/p' debian/changelog | head -n 1)"
+signer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' debian/changelog | head -n 1)
+entry=$(sed -n '1,/^ -- /p' debian/changelog)
+uploaders=$(awk '/^Uploaders:/ { on = 1; sub(/^Uploaders:/, ""); print; next } on && /^[ \t]/ { print; next } { on = 0 }' \
+    debian/control | tr ',' '\n' | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
+if [ -z "$signer" ]; then
+    echo "FAILED: the newest entry of debian/changelog has no trailer \" -- NAME <EMAIL>  DATE\""
+    failed=1
+elif [ "$signer" != "$(field Maintainer debian/control)" ] && ! grep -qxF -- "$signer" <<<"$uploaders" &&
+    ! grep -qiE '^  \* (Team upload|QA upload|Non-maintainer upload)' <<<"$entry"; then
+    echo "FAILED: the newest changelog entry is signed by $signer, who is neither the Maintainer"
+    echo "  ($(field Maintainer debian/control)) nor one of the Uploaders, and the entry does not say"
+    echo "  \"Team upload.\", \"QA upload.\" or \"Non-maintainer upload.\""
+    failed=1
+fi
 same "the homepage (debian/control, debian/copyright)" "$(field Homepage debian/control)" "$(field Source debian/copyright)"
 same "the copyright (LICENSE, debian/copyright)" "$(sed -n 's/^Copyright (c) //p' LICENSE)" \
     "$(sed -n '/^Files: \*$/,/^$/s/^Copyright: //p' debian/copyright)"

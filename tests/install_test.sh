@@ -4,7 +4,8 @@
 # then the .deb built twice by the deb target from copies of the source, by
 # builders that differ in umask (022 and a Debian login's 002), place (a
 # path with a space), git's files, time, time zone and, where another is
-# generated, locale, which must come out the same to the bit, and pass
+# generated, locale, and in whether the fast tests ran at build time (the
+# first says DEB_BUILD_OPTIONS=nocheck), which must come out the same to the bit, and pass
 # lintian, hardening-check, appstreamcli, mandoc and desktop-file-validate.
 # Usage: install_test.sh SOURCE_DIR BUILD_DIR CXX   (the build's compiler)
 set -u
@@ -67,7 +68,7 @@ package() {
     )
 }
 other_locale=$(locale -a 2>/dev/null | grep -v -i -E '^(C|POSIX)([.].*)?$' | head -n 1)
-first=$(package "$src" "$work/one" 022 LC_ALL=C.UTF-8 TZ=UTC0) || fail "the first package could not be built"
+first=$(package "$src" "$work/one" 022 LC_ALL=C.UTF-8 TZ=UTC0 DEB_BUILD_OPTIONS=nocheck) || fail "the first package could not be built"
 sleep 1
 # The second from a tree without git's files, as an unpacked source package
 # holds it (dpkg-source leaves .gitignore out), in a folder whose path holds a
@@ -79,7 +80,7 @@ second=$(package "$work/bare" "$work/two with a space" 002 LC_ALL="${other_local
 locale_varied="not in locale (no other is generated here)"
 [ -z "$other_locale" ] || locale_varied="locale (C.UTF-8, $other_locale)"
 echo "the two builds differ in umask (022, 002), folder, git's files, time (a second apart), time zone (UTC," \
-    "New Zealand's) and $locale_varied"
+    "New Zealand's), the build-time tests (nocheck, run) and $locale_varied"
 [ -n "$first" ] && [ -n "$second" ] || { echo "FAILED: no packages to compare"; exit 1; }
 for deb in "$first"/*.deb; do
     name=$(basename "$deb")
