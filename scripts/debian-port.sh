@@ -28,17 +28,20 @@
 # default /var/cache/kopelin); every run works on a fresh overlay of the
 # suite's root, and on the committed state.
 # With --stories N, only the suite's root, its build and the stories, N
-# times over: how steady they are under emulation.
-# Usage: scripts/debian-port.sh [--stories N] ARCH [RELEASE]   (arm64, armhf; bookworm by default)
+# times over: how steady they are under emulation. With --autopkgtests,
+# only the autopkgtests, of the .deb an earlier run left.
+# Usage: scripts/debian-port.sh [--stories N | --autopkgtests] ARCH [RELEASE]
+#        (arm64, armhf; bookworm by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/helpers.sh
-runs=0
-if [ "${1:-}" = --stories ]; then
-    runs=${2:?usage: scripts/debian-port.sh [--stories N] ARCH [RELEASE]}
-    shift 2
-fi
-arch=${1:?usage: scripts/debian-port.sh [--stories N] ARCH [RELEASE]}
+usage="usage: scripts/debian-port.sh [--stories N | --autopkgtests] ARCH [RELEASE]"
+runs=0 only=""
+case ${1:-} in
+--stories) runs=${2:?$usage} only=stories && shift 2 ;;
+--autopkgtests) only=autopkgtests && shift ;;
+esac
+arch=${1:?$usage}
 release=${2:-bookworm}
 if [ "$(id -u)" -ne 0 ]; then
     echo "debian-port.sh mounts and enters a root file system: run it as root" >&2
@@ -53,7 +56,7 @@ said() { echo "debian-port $arch: $*"; }
 all=$SECONDS
 
 # ---- 1. the source package, as Debian's tools cross-build it
-if [ "$runs" -eq 0 ]; then
+if [ -z "$only" ]; then
     start=$SECONDS
     scripts/debian-build.sh "$release" "$arch"
     said "the source package built and judged in $((SECONDS - start)) s"
@@ -61,6 +64,9 @@ fi
 
 need_packages mmdebstrap git
 helpers_begin debian-port
+cache=${KOPELIN_DEBIAN_CACHE:-/var/cache/kopelin}/debian-port
+mkdir -p "$cache"
+if [ "$only" != autopkgtests ]; then
 
 # ---- the root: the build machine's compiler, tools, X server and
 # libraries; ARCH's libraries, those the build and the suite link and
@@ -75,10 +81,8 @@ for p in $(build_depends) libgtest-dev libxtst-dev libpng-dev libgl1-mesa-dri; d
     esac
 done
 include="build-essential crossbuild-essential-$arch cmake git file qemu-user-static xvfb xauth$libs"
-cache=${KOPELIN_DEBIAN_CACHE:-/var/cache/kopelin}/debian-port
 key=$(echo "$release $arch $include" | sha256sum | cut -c1-12)
 root=$cache/$release-$arch-$key
-mkdir -p "$cache"
 exec {lock}>"$cache/$release-$arch.lock"
 flock "$lock"
 if [ ! -f "$root/.complete" ]; then
@@ -105,9 +109,10 @@ git show HEAD:scripts/debian-port-inside.sh >"$work/upper/root/debian-port-insid
 status=0
 enter_root "$root" "$work" /root/debian-port-inside.sh "$arch" "$triplet" "$processor" "$qemu" "$runs" ||
     status=$?
-if [ "$runs" -gt 0 ] || [ $status -ne 0 ]; then
+if [ -n "$only" ] || [ $status -ne 0 ]; then
     said "ended with status $status after $((SECONDS - all)) s"
     exit $status
+fi
 fi
 
 # ---- 5. the autopkgtests of ARCH's .deb in a testbed of ARCH
@@ -132,20 +137,23 @@ binfmt_missing() {
 # autopkgtest's unshare maps the testbed's users with unshare --map-auto,
 # which in util-linux 2.38 (Debian 12) takes root's range from the first
 # line of /etc/subuid and /etc/subgid whose name is not a number, whoever's
-# it is: root's own lines go first where they are not.
-maps_users() { unshare --map-auto --map-root-user true 2>/dev/null; }
-if ! maps_users && [ "$(id -u)" -eq 0 ]; then
-    for ids in /etc/subuid /etc/subgid; do
-        if grep -q '^root:' "$ids" && ! head -n 1 "$ids" | grep -q '^root:'; then
-            echo "Putting root's subordinate ids first in $ids, where unshare --map-auto looks for them"
-            { grep '^root:' "$ids"; grep -v '^root:' "$ids"; } >"$RUN/ids"
-            cat "$RUN/ids" >"$ids"
-        fi
-    done
-fi
+# it is: where that is not root's, autopkgtest runs where root's lines come
+# first, in copies of the two files bound over them in a mount namespace of
+# its own, the files themselves left as they are for whoever else edits them.
+first_root=()
+for ids in /etc/subuid /etc/subgid; do
+    if grep -q '^root:' "$ids" && ! head -n 1 "$ids" | grep -q '^root:'; then
+        { grep '^root:' "$ids"; grep -v '^root:' "$ids"; } >"$RUN/${ids#/etc/}"
+        # shellcheck disable=SC2016  # for the sh that runs it
+        first_root=(unshare --mount --propagation private sh -c \
+            'mount --bind "$0/subuid" /etc/subuid && mount --bind "$0/subgid" /etc/subgid && exec "$@"' "$RUN")
+    fi
+done
+[ ${#first_root[@]} -eq 0 ] || for ids in subuid subgid; do [ -f "$RUN/$ids" ] || cp "/etc/$ids" "$RUN/$ids"; done
+maps_users() { "${first_root[@]}" unshare --map-auto --map-root-user true 2>/dev/null; }
 need_packages qemu-user-static autopkgtest mmdebstrap
 missing=$(binfmt_missing)
-maps_users || missing="${missing:+$missing; }unshare --map-auto --map-root-user fails: $(unshare --map-auto --map-root-user true 2>&1 | head -n 1)"
+maps_users || missing="${missing:+$missing; }unshare --map-auto --map-root-user fails: $("${first_root[@]}" unshare --map-auto --map-root-user true 2>&1 | head -n 1)"
 if [ -n "$missing" ]; then
     said "the autopkgtests NOT JUDGED: a testbed of $arch cannot be made here: $missing"
     said "as root on this machine: mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc;" \
@@ -154,6 +162,7 @@ if [ -n "$missing" ]; then
 fi
 out=build-debian/$release-$arch
 version=$(git show HEAD:debian/changelog | dpkg-parsechangelog -l - -S Version)
+[ -f "$out/kopelin_${version}_$arch.deb" ] || { echo "no $out/kopelin_${version}_$arch.deb: run scripts/debian-port.sh $arch first" >&2; exit 1; }
 testbed=$cache/$release-$arch-testbed.tar
 exec {lock}>"$cache/$release-$arch-testbed.lock"
 flock "$lock"
@@ -167,7 +176,7 @@ fi
 archives=$cache/$release-$arch-archives
 mkdir -p "$archives/partial"
 status=0
-autopkgtest -U --output-dir="$RUN/autopkgtest" "$out/kopelin_${version}_$arch.deb" "$out/kopelin_$version.dsc" -- \
+"${first_root[@]}" autopkgtest -U --output-dir="$RUN/autopkgtest" "$out/kopelin_${version}_$arch.deb" "$out/kopelin_$version.dsc" -- \
     unshare --release "$release" --arch "$arch" --tarball "$testbed" --bind "$archives" /var/cache/apt/archives \
     >"$out/autopkgtest.log" 2>&1 || status=$?
 flock -u "$lock"
