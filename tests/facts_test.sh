@@ -31,10 +31,10 @@ if [ -z "$signer" ]; then
     echo "FAILED: the newest entry of debian/changelog has no trailer \" -- NAME <EMAIL>  DATE\""
     failed=1
 elif [ "$signer" != "$(field Maintainer debian/control)" ] && ! grep -qxF -- "$signer" <<<"$uploaders" &&
-    ! grep -qiE '^  \* (Team upload|QA upload|Non-maintainer upload)' <<<"$entry"; then
+    ! grep -qiE '^  \* (Team upload|QA upload|Non-maintainer upload|Binary-only non-maintainer upload)' <<<"$entry"; then
     echo "FAILED: the newest changelog entry is signed by $signer, who is neither the Maintainer"
     echo "  ($(field Maintainer debian/control)) nor one of the Uploaders, and the entry does not say"
-    echo "  \"Team upload.\", \"QA upload.\" or \"Non-maintainer upload.\""
+    echo "  \"Team upload.\", \"QA upload.\", \"Non-maintainer upload.\" or \"Binary-only non-maintainer upload\""
     failed=1
 fi
 same "the homepage (debian/control, debian/copyright)" "$(field Homepage debian/control)" "$(field Source debian/copyright)"

@@ -69,21 +69,29 @@ _helpers_front() {
     exec {remover}> >(exec setsid --fork bash -c 'trap "" INT TERM HUP
         paths=(); while read -r path; do paths+=("$path"); done
         [ ${#paths[@]} -eq 0 ] || rm -rf --one-file-system "${paths[@]}"' >/dev/null 2>&1)
+    # The run, started in the background, ignores INT: it is told TERM,
+    # and the front ends as INT would have ended it. A signal that comes
+    # before the run's first process has set its traps (which that process
+    # of a namespace needs before a signal reaches it), or before the run
+    # is there at all, is told again until the run ends.
+    _pass_on() {
+        [ "$1" != INT ] || interrupted=1
+        told=1
+    }
+    interrupted=0 told=0 run=""
+    trap '_pass_on INT' INT
+    trap '_pass_on TERM' TERM
     KOPELIN_REMOVERS="${KOPELIN_REMOVERS:-} $remover" setpriv --pdeathsig KILL -- "${ns[@]}" bash "$script" "$@" <&0 &
     run=$!
     exec {remover}>&-
-    # The run, started in the background, ignores INT: it is told TERM,
-    # and the front ends as INT would have ended it.
-    _pass_on() {
-        [ "$1" != INT ] || interrupted=1
-        inner=""
-        read -r inner _ <"/proc/$run/task/$run/children" 2>/dev/null || true
-        [ -z "$inner" ] || kill -TERM "$inner" 2>/dev/null || true
-    }
-    interrupted=0
-    trap '_pass_on INT' INT
-    trap '_pass_on TERM' TERM
     while :; do
+        if [ $told -eq 1 ] && kill -0 "$run" 2>/dev/null; then
+            inner=""
+            read -r inner _ <"/proc/$run/task/$run/children" 2>/dev/null || true
+            [ -z "$inner" ] || kill -TERM "$inner" 2>/dev/null || true
+            sleep 0.1
+            continue
+        fi
         status=0
         wait "$run" || status=$?
         [ $status -gt 128 ] && kill -0 "$run" 2>/dev/null && continue
