@@ -27,7 +27,7 @@ dbus-run-session:dbus dbus-daemon:dbus sway:sway swaymsg:sway Xwayland:xwayland 
 gnome-shell:gnome-shell kwin_wayland:kwin-wayland"
 JUDGE_TOOLS="dh:debhelper dpkg-buildpackage:dpkg-dev lintian:lintian hardening-check:devscripts appstreamcli:appstream
 mandoc:mandoc desktop-file-validate:desktop-file-utils dpkg-parsechangelog:dpkg-dev dpkg-deb:dpkg file:file
-xmllint:libxml2-utils wrap-and-sort:devscripts"
+xmllint:libxml2-utils wrap-and-sort:devscripts wrap-and-sort:python3-debian"
 WINDOWS_TOOLS="wine:wine wrestool:icoutils wixl:wixl msibuild:msitools faketime:faketime"
 
 # The packages of TOOL:PACKAGE pairs, once each.
