@@ -114,61 +114,12 @@ struct Run {
     }
 };
 
-void resizeTo(XSession& app, int w, int h) {
-    app.resize(w, h);
-    app.waitFor(
-        [&] {
-            int x, y, now, nowHigh;
-            app.geometry(&x, &y, &now, &nowHigh);
-            return now == w && nowHigh == h;
-        },
-        3000, "the window to take its new size");
-}
-
 void burst(XSession& app, int n, int apartMs) {
     for (int i = 1; i <= n; i++) {
         XResizeWindow(app.display(), app.window(), 800 + 5 * i, 640 + 5 * i);
         XSync(app.display(), False);
         if (apartMs) sleepMs(apartMs);
     }
-}
-
-bool viewable(XSession& app) {
-    XWindowAttributes a;
-    return XGetWindowAttributes(app.display(), app.window(), &a) && a.map_state == IsViewable;
-}
-
-// As a window manager iconifies and restores a window, or by hand where none does.
-void iconifyAndRestore(XSession& app) {
-    Display* dpy = app.display();
-    const Window w = app.window();
-    if (managedState(dpy, w) == 0) {
-        XUnmapWindow(dpy, w);
-        XSync(dpy, False);
-        app.waitFor([&] { return !viewable(app); }, 3000, "the window to be unmapped");
-        XMapWindow(dpy, w);
-    } else {
-        XIconifyWindow(dpy, w, DefaultScreen(dpy));
-        app.waitFor([&] { return managedState(dpy, w) == IconicState; }, 3000, "the window to be iconified");
-        askWindowManager(dpy, w, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
-    }
-    app.waitFor([&] { return viewable(app) && managedState(dpy, w) != IconicState; }, 3000,
-                "the window to be shown again");
-}
-
-void coverAndUncover(XSession& app) {
-    Display* dpy = app.display();
-    int x, y, w, h;
-    app.geometry(&x, &y, &w, &h);
-    XSetWindowAttributes a = {};
-    a.override_redirect = True;
-    a.background_pixel = BlackPixel(dpy, DefaultScreen(dpy));
-    Window cover = XCreateWindow(dpy, DefaultRootWindow(dpy), x, y, w, h, 0, CopyFromParent, InputOutput,
-                                 CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
-    XMapRaised(dpy, cover);
-    app.waitFor([&] { return app.screenPixel(w / 2, h / 2) == BLACK; }, 3000, "the covering window");
-    XDestroyWindow(dpy, cover);
-    XSync(dpy, False);
 }
 
 // Opens the menu at MENUAT and waits until it shows.

@@ -60,8 +60,8 @@ bool unlitGrey(Rgb c) { return c.r == c.g && c.g == c.b && c.r > 0 && c.r < 255;
 
 std::string seenAt(Display* dpy, Window level, int entry) {
     const int y = menuEntry({0, 0}, entry).y;
-    return "; at (" + std::to_string(BESIDE) + ", " + std::to_string(y) + ") of that level: " +
-           describe(windowPixel(dpy, level, BESIDE, y));
+    return "; at (" + std::to_string(BESIDE) + ", " + std::to_string(y) +
+           ") of that level: " + describe(windowPixel(dpy, level, BESIDE, y));
 }
 
 std::string gaveUp(const std::string& what) {
@@ -80,7 +80,8 @@ Window drawnLevel(XSession& app, const std::vector<Window>& open, int entry, con
     }
     const int y = menuEntry({0, 0}, entry).y;
     if (!app.waitFor([&] { return unlitGrey(windowPixel(dpy, level, BESIDE, y)); })) {
-        *wrong = gaveUp(what + " to show its entry " + std::to_string(entry) + " unlit, grey") + seenAt(dpy, level, entry);
+        *wrong =
+            gaveUp(what + " to show its entry " + std::to_string(entry) + " unlit, grey") + seenAt(dpy, level, entry);
         return 0;
     }
     return level;
@@ -187,8 +188,6 @@ void restore(XSession& app) {
                 "the window to be shown again");
 }
 
-namespace {
-
 void resizeTo(XSession& app, int w, int h) {
     app.resize(w, h);
     app.waitFor(
@@ -220,6 +219,8 @@ void iconifyAndRestore(XSession& app) {
     iconify(app);
     restore(app);
 }
+
+namespace {
 
 void maximise(XSession& app) {
     Display* dpy = app.display();

@@ -47,10 +47,15 @@ bool chooseFromMenu(XSession& app, int entry, int subentry = -1, At at = MENUAT)
 // menu's own window, as on Xwayland, whose root window shows nothing.
 void chooseInMenuWindow(XSession& app, int entry);
 
+// Resizes the window and waits until it has the size.
+void resizeTo(XSession& app, int w, int h);
+// Covers the window with another, then takes that away.
+void coverAndUncover(XSession& app);
 // Iconifies the window as a window manager does, or unmaps it by hand where
 // none manages it; and shows it again. Each waits until it is done.
 void iconify(XSession& app);
 void restore(XSession& app);
+void iconifyAndRestore(XSession& app);
 
 // Something a person does to the window; `act` does it and waits until the
 // X server, and the window manager where one manages the window, has done it.
