@@ -24,7 +24,8 @@ versions="1.0+b1                     1.0
 1.0ubuntu1                          1.0
 1:1.0                               1.0
 2:1.2.3-4+deb13u1                   1.2.3
-1.0+salsaci+20261215+1              1.0"
+1.0+salsaci+20261215+1              1.0
+2                                   2"
 changes='Undo & Clear <both> keep the panel; build with cmake (<< 4) & >= 3.18.'
 description='Draws with <b>no</b> markup: "&amp;" stays five characters, & a < b > c.'
 
@@ -77,7 +78,8 @@ while read -r version numbers; do
         [ "$said" = "$version" ] || fail "version $version: the Windows resources' $value says \"$said\""
     done
     said=$(sed -n 's/^FILEVERSION \(.*\)$/\1/p' "$b/kopelin.rc")
-    expected="$(cut -d. -f1 <<<"$numbers"), $(cut -d. -f2 <<<"$numbers."), 0, 0"
+    # Four numbers; those the version lacks are 0.
+    expected=$(awk -F. '{ printf "%d, %d, %d, 0", $1, $2, $3 }' <<<"$numbers")
     [ "$said" = "$expected" ] || fail "version $version: the Windows resources' FILEVERSION is \"$said\""
 done <<<"$versions"
 
