@@ -87,7 +87,11 @@ exec {lock}>"$cache/$release-$arch.lock"
 flock "$lock"
 if [ ! -f "$root/.complete" ]; then
     echo "Making a $release root with $arch's libraries in $root"
-    rm -rf "$cache/$release-$arch-"*
+    # Older suite roots only, not the testbed, its lock and the downloads
+    # beside them, which another run may be using.
+    for old in "$cache/$release-$arch-"*; do
+        if [[ ${old##*/} =~ ^$release-$arch-[0-9a-f]{12}(\.new)?$ ]]; then rm -rf "$old"; fi
+    done
     mmdebstrap --variant=minbase --architectures="$(dpkg --print-architecture),$arch" \
         --include="$(echo "$include" | tr ' ' ,)" "$release" "$root.new" "$(debian_mirror)" \
         >"$cache/$release-$arch-mmdebstrap.log" 2>&1 ||
