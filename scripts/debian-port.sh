@@ -36,12 +36,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/helpers.sh
 usage="usage: scripts/debian-port.sh [--stories N | --autopkgtests] ARCH [RELEASE]"
+wrong() {
+    echo "debian-port.sh: $*" >&2
+    echo "$usage" >&2
+    exit 2
+}
 runs=0 only=""
 case ${1:-} in
---stories) runs=${2:?$usage} only=stories && shift 2 ;;
+--stories) runs=${2:-} only=stories && shift && { [ $# -eq 0 ] || shift; } ;;
 --autopkgtests) only=autopkgtests && shift ;;
+-*) wrong "no option $1" ;;
 esac
-arch=${1:?$usage}
+[ "$only" != stories ] || [[ $runs =~ ^[1-9][0-9]*$ ]] || wrong "--stories takes a number of runs, 1 or more, not \"$runs\""
+arch=${1:-}
+[ -n "$arch" ] || wrong "which architecture?"
 release=${2:-bookworm}
 if [ "$(id -u)" -ne 0 ]; then
     echo "debian-port.sh mounts and enters a root file system: run it as root" >&2
