@@ -168,13 +168,16 @@ XSession::XSession(const std::vector<std::string>& args, Output output, int sett
     close(fd);
     if (lost[1] >= 0) close(lost[1]);
     // A window of an earlier run may not be gone yet: only a new one will do.
-    // A program that ended will show none.
-    for (int i = 0; i < 400 * patience() && !window_ && !reaped(); i++) {
+    // A program that ended will show none. A deadline, which a loaded
+    // machine's slow start-up (a window manager's, the program's) may need.
+    const int windowMs = 10000 * patience();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(windowMs);
+    while (!window_ && !reaped() && std::chrono::steady_clock::now() < deadline) {
         window_ = newProgramWindow(dpy_, before);
         if (!window_) sleepMs(10);
     }
     if (!window_)
-        fprintf(stderr, "no window of the program appeared within %d ms%s\n", 4000 * patience(),
+        fprintf(stderr, "no window of the program appeared within %d ms%s\n", windowMs,
                 status_ != -2 ? " (it ended)" : "");
     // Input sent before the first frame shows can be lost: wait for the
     // panel's background under its cells.
