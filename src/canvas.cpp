@@ -190,14 +190,13 @@ static void appendPoint(Item* item) {
     item->coords[item->lastIdx + 1] = item->coords[item->lastIdx - 1];
 }
 
-// When Escape last closed a menu, in GLUT's milliseconds.
-static int menuEscapedAt = 0;
-static bool menuEscaped = false;
+// When Escape last closed a menu, in GLUT's milliseconds (which start at 0).
+static int menuEscapedAt = -1000;
 
 // Escape closes every level of the menu at once, where a desktop's menus
 // close one level an Escape: a second Escape soon after is the same person
 // still backing out of the menu, not asking to quit.
-static bool stillBackingOut() { return menuEscaped && glutGet(GLUT_ELAPSED_TIME) - menuEscapedAt < 1000; }
+static bool stillBackingOut() { return glutGet(GLUT_ELAPSED_TIME) - menuEscapedAt < 1000; }
 
 void keyboard(unsigned char key, int, int) {
     // With a menu open a key belongs to the menu: Escape closes it, as it
@@ -205,7 +204,6 @@ void keyboard(unsigned char key, int, int) {
     if (menuShown()) {
         if (key == 27) {
             closeMenus();
-            menuEscaped = true;
             menuEscapedAt = glutGet(GLUT_ELAPSED_TIME);
         }
         return;

@@ -153,8 +153,7 @@ bool sizeLearntAtSwap() { return gSoftwareGL; }
 // menu; freeglut's own way to close it is a press outside it.
 static Display* gDisplay = nullptr;
 static Window gWindow = 0;
-static bool gHolding = false;         // a menu is open
-static bool gHoldingPointer = false;  // and the pointer is the program's
+static bool gHoldingPointer = false;  // the pointer is the program's while a menu is open
 
 // While the button that opened the menu is held, the server keeps the
 // pointer for that press; the grab then waits for its release.
@@ -164,8 +163,7 @@ static void grabPointer() {
 }
 
 void holdInputForMenu(bool shown) {
-    if (!gDisplay || shown == gHolding) return;
-    gHolding = shown;
+    if (!gDisplay) return;
     if (shown) {
         // Another client's grab (a desktop's own menu) wins; the menu then
         // closes as it did before.
@@ -241,7 +239,7 @@ extern "C" int XNextEvent(Display* dpy, XEvent* e) {
     using Next = int (*)(Display*, XEvent*);
     static const Next xlibNext = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "XNextEvent"));
     int status = xlibNext(dpy, e);
-    if (gHolding && dpy == gDisplay) watchForMenu(e);
+    if (dpy == gDisplay && menuShown()) watchForMenu(e);
     return status;
 }
 
