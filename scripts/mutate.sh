@@ -34,7 +34,14 @@ window	src/canvas.cpp	initTransformation(0, 1, 0, 1);	initTransformation(0, 1, 1
 window	src/canvas.cpp	glViewport(0, 0, PANELWIDTH, height);	glViewport(0, 0, PANELWIDTH + 1, height);	panel viewport a column wide
 window	src/canvas.cpp	static bool haveCanvas() { return width > PANELWIDTH && height > 0; }	static bool haveCanvas() { return width >= PANELWIDTH && height > 0; }	canvas of width 0 mapped
 window	src/canvas.cpp	    if (height <= 0) return;  // nothing to see, and no valid projection	    if (height < 0) return;	panel projection at height 0
-window	src/canvas.cpp	        resized = false;¶        glutPostRedisplay();	        resized = false;	no second frame for a new size
+window	src/canvas.cpp	    if (sizeTakenEarly && sizeLearntAtSwap()) {	    if (false) {	no swap at a resize after a binding
+window	src/menu.cpp	    holdInputForMenu(gMenuShown);¶    contextRebound();	    holdInputForMenu(gMenuShown);	a menu's binding unnoticed
+window	src/canvas.cpp	    setvbuf(stdout, nullptr, _IONBF, 0);	    (void)0;	output held in a buffer
+menu	src/canvas.cpp	    if (menuShown()) {	    if (false) {	keys reach the drawing with the menu open
+menu	src/canvas.cpp	    if (key == 27 && stillBackingOut()) return;	    (void)stillBackingOut;	a second Escape quits
+menu	src/x11.cpp	    XPutBackEvent(gDisplay, &press);	    (void)press;	Escape leaves the menu open
+menu	src/x11.cpp	        grabPointer();¶        XGrabKeyboard	        XGrabKeyboard	a click elsewhere leaves the menu open
+gestures	src/canvas.cpp	item->lastIdx >= LASTIDXMAX) item = continuedLine(*item);	item->lastIdx >= LASTIDXMAX) item = false ? continuedLine(*item) : nullptr;	a full freehand line stops
 window	src/x11.cpp	    XSetClassHint(dpy, window, &hint);	    (void)hint;	no window class
 window	src/x11.cpp	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]));	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]) - 1);	icon property cut short
 window	src/x11.cpp	            nameWindow(dpy, window);¶            gNamedWindow = window;	            (void)0;	window named only after its first map
