@@ -40,7 +40,7 @@ window	src/canvas.cpp	    setvbuf(stdout, nullptr, _IONBF, 0);	    (void)0;	outp
 menu	src/canvas.cpp	    if (menuShown()) {	    if (false) {	keys reach the drawing with the menu open
 menu	src/canvas.cpp	    if (key == 27 && stillBackingOut()) return;	    (void)stillBackingOut;	a second Escape quits
 menu	src/x11.cpp	    XPutBackEvent(gDisplay, &press);	    (void)press;	Escape leaves the menu open
-menu	src/x11.cpp	        grabPointer();¶        XGrabKeyboard	        XGrabKeyboard	a click elsewhere leaves the menu open
+menu	src/x11.cpp	static void grabPointer() {	static void grabPointer() {¶    return;	a click elsewhere leaves the menu open
 gestures	src/canvas.cpp	item->lastIdx >= LASTIDXMAX) item = continuedLine(*item);	item->lastIdx >= LASTIDXMAX) item = false ? continuedLine(*item) : nullptr;	a full freehand line stops
 window	src/x11.cpp	    XSetClassHint(dpy, window, &hint);	    (void)hint;	no window class
 window	src/x11.cpp	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]));	static_cast<int>(sizeof iconPixels / sizeof iconPixels[0]) - 1);	icon property cut short
