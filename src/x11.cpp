@@ -155,8 +155,8 @@ static Display* gDisplay = nullptr;
 static Window gWindow = 0;
 static bool gHoldingPointer = false;  // the pointer is the program's while a menu is open
 
-// While the button that opened the menu is held, the server keeps the
-// pointer for that press; the grab then waits for its release.
+// The server keeps the pointer for the press that opened the menu until its
+// release, which comes after the menu's opening: the grab is taken there.
 static void grabPointer() {
     gHoldingPointer = XGrabPointer(gDisplay, gWindow, True, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
                                    GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
@@ -167,7 +167,6 @@ void holdInputForMenu(bool shown) {
     if (shown) {
         // Another client's grab (a desktop's own menu) wins; the menu then
         // closes as it did before.
-        grabPointer();
         XGrabKeyboard(gDisplay, gWindow, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     } else {
         XUngrabPointer(gDisplay, CurrentTime);
