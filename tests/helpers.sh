@@ -54,11 +54,17 @@ _helpers_front() {
     fi
     if [ "$(id -u)" -ne 0 ]; then
         # A script whose tools need the user as the system knows it sets
-        # this first: newuidmap refuses a user namespace, and so does the
-        # Xwayland of sway and KWin, which sees root's /tmp/.X11-unix there
-        # as nobody's. It then runs without a namespace.
+        # this first (newuidmap refuses a user namespace): it then runs
+        # without a namespace.
         [ -z "${HELPERS_AS_ITSELF:-}" ] || return 0
-        ns=(unshare --user --map-current-user "${ns[@]:1}")
+        # A login user's run is root of a user namespace just long enough
+        # to give it a /tmp/.X11-unix of its own: root's is nobody's there,
+        # which the Xwayland of sway and KWin refuses. The run itself is
+        # the user again, in a namespace within.
+        ns=(unshare --user --map-root-user "${ns[@]:1}" bash -c '
+            [ ! -d /tmp/.X11-unix ] || [ "$(stat -c %u /tmp/.X11-unix)" = 0 ] ||
+                mount -t tmpfs -o mode=1777 kopelin-x11 /tmp/.X11-unix || exit
+            exec unshare --map-user="$0" --map-group="$1" -- "${@:2}"' "$(id -u)" "$(id -g)")
     fi
     "${ns[@]}" true 2>/dev/null && command -v setpriv >/dev/null || return 0
     # The remover, outside the run's process tree (ctest's --timeout kills

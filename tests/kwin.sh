@@ -12,14 +12,13 @@
 # Exits 77 (skipped) where KWin is missing, except in CI.
 # Usage: kwin.sh CMD...
 set -u
-# Its Xwayland refuses a /tmp/.X11-unix that is neither root's nor its
-# user's, as root's is inside a login user's user namespace: a login user
-# runs it without one.
-HELPERS_AS_ITSELF=1 . "$(dirname "$0")/helpers.sh"
+. "$(dirname "$0")/helpers.sh"
 require kwin_wayland Xwayland dbus-run-session
 helpers_begin kwin
 export HOME=$RUN XDG_RUNTIME_DIR=$RUN XDG_CONFIG_HOME=$RUN/config XDG_DATA_HOME=$RUN/data XDG_CACHE_HOME=$RUN/cache
-export KOPELIN_SHELL_LOG=$RUN/kwin.log QT_LOGGING_RULES="kwin_scripting.debug=true"
+# The test's temporary files too, as run_command would have them.
+mkdir -p "$RUN/tmp"
+export TMPDIR=$RUN/tmp KOPELIN_SHELL_LOG=$RUN/kwin.log QT_LOGGING_RULES="kwin_scripting.debug=true"
 mkdir -p "$XDG_DATA_HOME/kwin/scripts" "$XDG_CONFIG_HOME"
 cp -r "$HELPERS_DIR/kwin" "$XDG_DATA_HOME/kwin/scripts/kopelinwatch"
 # The script on; and XTest through Xwayland let in without asking a person

@@ -225,6 +225,38 @@ stop_row() {
     gone "$row" "$t" "$display" "$folder"
     echo "$row: $((SECONDS - started)) s"
 }
+# A login user's desktop wrapper, killed outright. sway's Xwayland refuses
+# the /tmp/.X11-unix a user namespace shows as nobody's, so this also
+# shows that a login user's run has one it takes. Root tries it as a user
+# of a number no one has (nobody's is the one a namespace shows for root),
+# on a copy of the scripts that user may read.
+login_row() {
+    local row="a login user's sway.sh, SIGKILLed" copy as_user=() pid f user
+    command -v sway >/dev/null && command -v Xwayland >/dev/null ||
+        { echo "NOT JUDGED: $row (sway is not installed)"; return; }
+    isolated "$row" || return
+    rows=$((rows + 1))
+    next_tag
+    copy=$(mktemp -d /tmp/kopelin-runs-login-XXXXXX)
+    also_remove "$copy"
+    cp -r "$root/tests" "$root/scripts" "$copy/"
+    f=$copy/probe
+    if [ "$(id -u)" -eq 0 ]; then
+        user=4242
+        while getent passwd $user >/dev/null || getent group $user >/dev/null; do user=$((user + 1)); done
+        chown -R $user:$user "$copy"
+        chmod 755 "$copy"
+        as_user=(setpriv --reuid=$user --regid=$user --clear-groups)
+    fi
+    setsid "${typed[@]}" "${as_user[@]}" "$copy/tests/sway.sh" sh -c "$(probe "$f" "$t")" </dev/null >"$copy/log" 2>&1 &
+    pid=$!
+    seen "$f" "$row" || { echo "$(tail -n 5 "$copy/log")"; return; }
+    [[ $display == :* ]] || fail "$row: expected the command on sway's Xwayland, observed DISPLAY \"$display\""
+    kill -KILL $pid
+    gone "$row" "$t" "" "$folder"
+    pgrep -f "sway -c $folder/config" >/dev/null && fail "$row: expected no sway left 5 s after, observed $(pgrep -a -f "sway -c $folder/config")"
+}
+login_row
 ! isolated "SIGKILL of a wrapper" || stop_row "SIGKILL of a wrapper" KILL ""
 ! isolated "SIGKILL of a wrapper around a wrapper" || stop_row "SIGKILL of a wrapper around a wrapper" KILL "" "$xserver"
 stop_row "Ctrl-C (INT to the process group)" group-INT 130

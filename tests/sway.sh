@@ -6,10 +6,7 @@
 # Exits 77 (skipped) where sway is not installed, except in CI.
 # Usage: sway.sh CMD...
 set -u
-# Its Xwayland refuses a /tmp/.X11-unix that is neither root's nor its
-# user's, as root's is inside a login user's user namespace: a login user
-# runs it without one.
-HELPERS_AS_ITSELF=1 . "$(dirname "$0")/helpers.sh"
+. "$(dirname "$0")/helpers.sh"
 require sway swaymsg Xwayland xhost xprop
 helpers_begin sway
 as_user=()
@@ -25,6 +22,7 @@ helper sway.log "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$RUN" XDG_RUNTIM
     WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$RUN/config"
 await test -s "$RUN/display" || not_set_up "sway with Xwayland did not start: $(tail -n 20 "$RUN/sway.log")"
 display=$(cat "$RUN/display")
+[[ $display == :* ]] || not_set_up "sway started no Xwayland: $(tail -n 20 "$RUN/sway.log")"
 echo "sway's Xwayland on $display"
 # sway's own view of each window, an event a line (KOPELIN_SWAY_EVENTS),
 # from the moment the subscription is live: sway then sends its first tick.
