@@ -33,10 +33,10 @@
 # its own; at its end it sends TERM to every other process of the namespace
 # (kill -1 reaches no process outside it), KILL after 5 s, then removes its
 # folders. The process that was started stays in front, with its number
-# and its status: it passes TERM and INT on (unshare ignores both), and its
-# death, however it dies, ends unshare, whose death sends the run TERM. A
-# remover outside the process tree removes the folders where the run itself
-# was killed outright. Where no namespace can be made (a container that
+# and its status: it passes TERM and INT on (unshare ignores both). Killed
+# outright, it takes unshare with it, and unshare the whole run at once, as
+# outright. A remover outside the process tree removes the folders where the
+# run was killed so. Where no namespace can be made (a container that
 # forbids it), the run goes on without one: its traps stop the helpers'
 # process groups, each while its leader is still its child.
 
@@ -44,7 +44,7 @@ NOT_SET_UP=99
 
 # The front; it returns only where the run goes on without a namespace.
 _helpers_front() {
-    local script ns=(unshare --pid --fork --mount-proc --kill-child=TERM) remover run status inner interrupted
+    local script ns=(unshare --pid --fork --mount-proc --kill-child=KILL) remover run status inner children interrupted
     # bash holds the script open on 255 whatever folder it is in by now.
     script=$(readlink -f "/proc/$$/fd/255" 2>/dev/null) && [ -f "$script" ] || script=$(realpath "$0")
     # Started by ctest or by the project's own scripts: it ends with them.
@@ -90,11 +90,21 @@ _helpers_front() {
     KOPELIN_REMOVERS="${KOPELIN_REMOVERS:-} $remover" setpriv --pdeathsig KILL -- "${ns[@]}" bash "$script" "$@" <&0 &
     run=$!
     exec {remover}>&-
+    # The run's first process puts off its trap until the command in its
+    # foreground ends (an mmdebstrap may take minutes): that command, and
+    # the run's other children, are told TERM once, as Ctrl-C at a terminal
+    # tells the foreground.
+    children=""
     while :; do
         if [ $told -eq 1 ] && kill -0 "$run" 2>/dev/null; then
             inner=""
             read -r inner _ <"/proc/$run/task/$run/children" 2>/dev/null || true
             [ -z "$inner" ] || kill -TERM "$inner" 2>/dev/null || true
+            if [ -n "$inner" ] && [ -z "$children" ]; then
+                children=$(cat "/proc/$inner/task/$inner/children" 2>/dev/null) || true
+                # shellcheck disable=SC2086
+                [ -z "$children" ] || kill -TERM $children 2>/dev/null || true
+            fi
             sleep 0.1
             continue
         fi

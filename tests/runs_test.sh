@@ -178,6 +178,36 @@ SCRIPT
     fi
 done
 
+# A script whose first process waits on a plain command in its foreground
+# (a root's mmdebstrap, say), stopped by TERM and by SIGKILL: it ends at
+# once, not when that command would have.
+for signal in TERM KILL; do
+    row="$signal to a script waiting on its foreground command"
+    isolated "$row" || continue
+    rows=$((rows + 1))
+    next_tag
+    rm -f "$scratch/fore.run"
+    cat >"$scratch/fore.sh" <<SCRIPT
+#!/usr/bin/env bash
+set -euo pipefail
+. "$root/tests/helpers.sh"
+helpers_begin probe
+echo "\$RUN" >$scratch/fore.run
+sleep $t
+SCRIPT
+    chmod +x "$scratch/fore.sh"
+    "$scratch/fore.sh" &
+    pid=$!
+    within 20 test -s "$scratch/fore.run" && within 5 pgrep -f "sleep $t" >/dev/null ||
+        { fail "$row: expected the script to start, observed nothing in 25 s"; continue; }
+    kill -$signal $pid
+    within 5 eval '! kill -0 $pid 2>/dev/null' || fail "$row: expected its end within 5 s, observed it running"
+    status=0
+    wait $pid || status=$?
+    [ $signal = KILL ] || [ $status -eq 143 ] || fail "$row: expected status 143, observed $status"
+    gone "$row" "$t" "" "$(cat "$scratch/fore.run")"
+done
+
 # A wrapper stopped each way: HOW is a signal to its process, group-SIGNAL
 # the signal to its process group, or a command that runs it and stops it.
 stop_row() {
