@@ -27,6 +27,7 @@ versions="1.0+b1                     1.0
 1.0+salsaci+20261215+1              1.0
 2                                   2"
 changes='Undo & Clear <both> keep the panel; build with cmake (<< 4) & >= 3.18.'
+second='Each "[ Name ]" of a shared entry names who did what follows; & no more.'
 description='Draws with <b>no</b> markup: "&amp;" stays five characters, & a < b > c.'
 
 # A copy of the sources whose newest changelog entry says VERSION (and, with
@@ -38,7 +39,9 @@ configure() {
     cp -r "$src"/{CMakeLists.txt,LICENSE,README.md,cmake,data,debian,include,src} "$dir/src/"
     sed -i "1s/(.*)/($version)/" "$dir/src/debian/changelog"
     if [ -n "$marked" ]; then
-        awk -v c="$changes" 'NR == 3 { print "  * " c; skip = 1; next } skip && /^    / { next } { skip = 0; print }' \
+        # A shared entry, as several people's changes are kept in one.
+        awk -v c="$changes" -v d="$second" 'NR == 3 { print "  [ Ada Packager ]"; print "  * " c; print ""
+            print "  [ Bo Sponsor ]"; print "  * " d; skip = 1; next } skip && /^    / { next } { skip = 0; print }' \
             "$src/debian/changelog" | sed "1s/(.*)/($version)/" >"$dir/src/debian/changelog"
         awk -v d="$description" '/^Description:/ { print; print " " d; print " ."; next } { print }' \
             "$src/debian/control" >"$dir/src/debian/control"
@@ -91,8 +94,11 @@ elif ! xmllint --noout "$xml" 2>"$work/xmllint"; then
     fail "the AppStream file made of text holding & and < is not well-formed XML: $(head -n 3 "$work/xmllint")"
     appstreamcli validate --pedantic --no-net "$xml" | head -n 3
 else
-    said=$(xmllint --xpath 'string(//release/description/p)' "$xml" 2>&1)
-    [ "$said" = "$changes" ] || fail "the AppStream release says \"$said\", the changelog \"$changes\""
+    said=$(for x in 'count(//release/description/p)' 'string(//release/description/p[1])' 'string(//release/description/p[2])'; do
+        xmllint --xpath "$x" "$xml" 2>&1
+    done)
+    [ "$said" = "2"$'\n'"$changes"$'\n'"$second" ] ||
+        fail "the AppStream release says \"$said\", expected the changelog's changes without its names, a paragraph each: \"$changes\", \"$second\""
     said=$(xmllint --xpath 'string(/component/description/p[1])' "$xml" 2>&1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
     [ "$said" = "$description" ] || fail "the AppStream description says \"$said\", debian/control \"$description\""
     appstreamcli validate --pedantic --no-net --explain "$xml" >"$work/validate" 2>&1 ||
