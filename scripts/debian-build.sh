@@ -96,6 +96,15 @@ chmod +x "$RUN/bin/unshare"
 cache=${KOPELIN_DEBIAN_CACHE:-$([ "$(id -u)" -eq 0 ] && echo /var/cache/kopelin || echo "$HOME/.cache/kopelin")}/debian-build
 mkdir -p "$cache"
 mirror=$(debian_mirror)
+# A mirror that is not kept current serves a release past its Valid-Until
+# (sid's is a week), which apt, and so every root, refuses.
+if /usr/lib/apt/apt-helper download-file "${mirror%/}/dists/$release/InRelease" "$RUN/InRelease" >/dev/null 2>&1; then
+    until=$(sed -n 's/^Valid-Until: //p' "$RUN/InRelease")
+    if [ -n "$until" ] && [ "$(date -d "$until" +%s)" -lt "$(date +%s)" ]; then
+        echo "NOT JUDGED: $release on $mirror was valid until $until, and apt refuses it since: nothing can be built of it here" >&2
+        exit 77
+    fi
+fi
 # Two runs at once take turns at the testbed's shared downloads.
 exec {lock}>"$cache/$release.lock"
 
@@ -374,6 +383,7 @@ if [ $pipeline -eq 0 ]; then
 else
     # Each job's files in a folder of its own, the judges seeing all.
     job build build "$build_arch" "$build_arch" "$RUN/out/build"
+    mkdir -p "$RUN/out/build"
     cp "$dsc" "$RUN/suffixed/kopelin_$suffixed".tar.* "$RUN/out/build/"
     source_only() {
         mkdir -p "$RUN/out/source" "$RUN/source"
