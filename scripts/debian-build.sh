@@ -18,8 +18,10 @@
 #   scripts/debian-build.sh --pipeline RELEASE
 #       the pipeline's jobs: build (the version with the pipeline's suffix),
 #       build-source (source only), build-binnmu (sbuild --binNMU=1),
-#       build-i386, lintian, blhc, piuparts (install and purge), reprotest
-#       (the pipeline's variations) and autopkgtest.
+#       build-i386, lintian, blhc, piuparts (install and purge),
+#       piuparts-upgrade (from the package built for the release before,
+#       through that release's upgrade), reprotest (the pipeline's
+#       variations) and autopkgtest.
 #
 # The roots are made with mmdebstrap and kept in KOPELIN_DEBIAN_CACHE
 # (/var/cache/kopelin for root, ~/.cache/kopelin for anyone else), each
@@ -307,9 +309,9 @@ autopkgtest_job() {
     [ $status -eq 0 ] || { tail -n 40 "$dir/autopkgtest.log"; echo "autopkgtest: status $status" >&2; return 1; }
 }
 
-# ---- piuparts: install and purge in a minimal root of RELEASE (its upgrade
-# test installs the package from the release before's archive, which holds
-# none yet)
+# ---- piuparts: install and purge in a minimal root of RELEASE (its own
+# upgrade test, from the release's archive, which holds none yet, is the
+# job below's)
 piuparts_job() {
     local dir=$1 base=$cache/$release-piuparts.tar.gz status=0
     [ "$(id -u)" -eq 0 ] || { not_judged "piuparts needs root"; return; }
@@ -319,6 +321,41 @@ piuparts_job() {
         --tmpdir="$RUN" "$dir"/kopelin_*_"$host".deb >"$dir/piuparts.log" 2>&1 || status=$?
     tail -n 3 "$dir/piuparts.log"
     [ $status -eq 0 ] || { grep -m 20 'ERROR\|FAIL' "$dir/piuparts.log"; return 1; }
+}
+
+# ---- piuparts: the upgrade from the release before. A user of that release
+# has the package as built there, its version below this one's as a
+# backport's is (~bpoNN+1); piuparts installs that from a repository of its
+# own, upgrades the root to RELEASE, installs this package over it, then
+# purges it.
+previous_release() {
+    case $1 in
+    trixie) echo "bookworm 12" ;;
+    forky | sid) echo "trixie 13" ;;
+    esac
+}
+piuparts_upgrade_job() {
+    local dir=$1 previous number base repo=$RUN/previous-repo status=0
+    [ "$(id -u)" -eq 0 ] || { not_judged "piuparts needs root"; return; }
+    read -r previous number <<<"$(previous_release "$release")"
+    [ -n "$previous" ] || { not_judged "Kopelin is made for Debian 12 (bookworm) and later: no release before $release to upgrade from"; return; }
+    built "$dir" || return
+    (release=$previous && build "$build_arch" "$build_arch" "$RUN/out/previous" --profiles=nocheck \
+        --append-to-version="~bpo$number+1" --make-binNMU="Built for $previous." --binNMU=0 --maintainer="$maintainer") ||
+        { echo "the package for $previous did not build" >&2; return 1; }
+    mkdir -p "$repo"
+    cp "$RUN/out/previous"/kopelin_*_"$host".deb "$repo/"
+    (cd "$repo" && dpkg-scanpackages . >Packages 2>/dev/null)
+    echo "from $(basename "$repo"/*.deb) in $previous"
+    base=$cache/$previous-piuparts.tar.gz
+    root "$base" "$previous-piuparts-none" --variant=minbase "$previous" || return 1
+    # The upgrade's own apt leaves debconf's empty template folder, which the
+    # root upgraded without the package did not have: it is no file of ours.
+    piuparts --basetgz="$base" -d "$previous" -d "$release" --mirror="$mirror" --warn-on-others \
+        --ignore=/var/cache/debconf/tmp.ci/ --bindmount="$repo" --extra-repo="deb [trusted=yes] file://$repo ./" \
+        --tmpdir="$RUN" "$dir"/kopelin_*_"$host".deb >"$dir/piuparts-upgrade.log" 2>&1 || status=$?
+    tail -n 3 "$dir/piuparts-upgrade.log"
+    [ $status -eq 0 ] || { grep -m 20 'ERROR\|FAIL' "$dir/piuparts-upgrade.log"; return 1; }
 }
 
 # ---- reprotest: the package built twice with the pipeline's variations
@@ -416,6 +453,7 @@ else
     job lintian lintian_job "$RUN/judged"
     job blhc blhc_job "$RUN/judged"
     job piuparts piuparts_job "$RUN/out/build"
+    job piuparts-upgrade piuparts_upgrade_job "$RUN/out/build"
     job reprotest reprotest_job "$RUN/out/build" "$RUN/suffixed/kopelin-$suffixed"
     job autopkgtest autopkgtest_job "$RUN/out/build"
     cp "$RUN/judged"/*.log "$RUN/out/" 2>/dev/null || true
