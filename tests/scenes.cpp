@@ -19,6 +19,7 @@
 // corners than on amd64.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -230,25 +231,33 @@ bool onEdge(const Picture& p, int x, int y) {
 }
 
 int compare(const std::string& referenceDir, const std::string& dir) {
-    int failed = 0;
-    printf("%-72s %8s %6s %8s  %s\n", "scene", "differ", "edges", "allowed", "");
+    int failed = 0, width = 0;
+    for (size_t i = 0; i < SCENES.size(); i++)
+        width = std::max(width, int((std::to_string(i + 1) + " " + SCENES[i].what).size()));
+    printf("%-*s %8s %6s %8s  %s\n", width, "scene", "differ", "edges", "allowed", "");
     for (size_t i = 0; i < SCENES.size(); i++) {
         const Picture ref = load(picturePath(referenceDir, i)), seen = load(picturePath(dir, i));
         const std::string name = std::to_string(i + 1) + " " + SCENES[i].what;
         const int allowed = SCENES[i].smoothedWide ? EDGELIMIT : 0;
         if (ref.rgb.empty() || seen.rgb.empty() || ref.w != seen.w || ref.h != seen.h) {
-            printf("%-72s %8s %6s %8d  FAILS: %s\n", name.c_str(), "-", "-", allowed,
+            printf("%-*s %8s %6s %8d  FAILS: %s\n", width, name.c_str(), "-", "-", allowed,
                    ref.rgb.empty() || seen.rgb.empty() ? "a picture is missing" : "the windows' sizes differ");
             failed = 1;
             continue;
         }
-        int differ = 0, edges = 0, firstX = -1, firstY = -1;
+        // The pixel a failure names is the first that fails it: off an edge
+        // where there is one, for edge pixels are allowed in some scenes.
+        int differ = 0, edges = 0, firstX = -1, firstY = -1, offX = -1, offY = -1;
         for (int y = 0; y < ref.h; y++)
             for (int x = 0; x < ref.w; x++)
                 if (ref.at(x, y) != seen.at(x, y)) {
                     if (differ++ == 0) firstX = x, firstY = y;
-                    edges += onEdge(ref, x, y);
+                    if (onEdge(ref, x, y))
+                        edges++;
+                    else if (offX < 0)
+                        offX = x, offY = y;
                 }
+        if (offX >= 0) firstX = offX, firstY = offY;
         std::string verdict = "same";
         if (differ > 0 && (differ != edges || differ > allowed)) {
             verdict = "FAILS: first at (" + std::to_string(firstX) + ", " + std::to_string(firstY) + "), " +
@@ -258,7 +267,7 @@ int compare(const std::string& referenceDir, const std::string& dir) {
         } else if (differ > 0) {
             verdict = "within the edge pixels allowed";
         }
-        printf("%-72s %8d %6d %8d  %s\n", name.c_str(), differ, edges, allowed, verdict.c_str());
+        printf("%-*s %8d %6d %8d  %s\n", width, name.c_str(), differ, edges, allowed, verdict.c_str());
     }
     return failed;
 }
