@@ -63,6 +63,52 @@ esac
 said() { echo "debian-port $arch: $*"; }
 all=$SECONDS
 
+need_packages mmdebstrap git qemu-user-static autopkgtest
+helpers_begin debian-port
+
+# ---- what the autopkgtests, the last leg, need of this machine, told
+# before the legs before them take their half hour: binfmt_misc mounted and
+# qemu-user registered with F (the emulator opened at once, so that it runs
+# inside the testbed too) where it can be. What it lacks, or nothing.
+binfmt_missing() {
+    local entry=/proc/sys/fs/binfmt_misc/$binfmt conf=/usr/lib/binfmt.d/$binfmt.conf
+    if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
+        mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null ||
+            { echo "binfmt_misc is not mounted at /proc/sys/fs/binfmt_misc and cannot be mounted here (on the machine itself, as root: mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc)"; return; }
+    fi
+    if [ ! -e "$entry" ]; then
+        [ -f "$conf" ] || { echo "no $conf (apt-get install qemu-user-static)"; return; }
+        cat "$conf" >/proc/sys/fs/binfmt_misc/register 2>/dev/null ||
+            { echo "$binfmt cannot be registered with binfmt_misc (on the machine itself, as root: cat $conf >/proc/sys/fs/binfmt_misc/register)"; return; }
+    fi
+    grep -qx enabled "$entry" || { echo "$binfmt is registered with binfmt_misc but disabled (as root: echo 1 >$entry)"; return; }
+    grep -q '^flags:.*F' "$entry" ||
+        echo "$binfmt is registered with binfmt_misc without F, so not inside a testbed (as root: echo -1 >$entry; cat $conf >/proc/sys/fs/binfmt_misc/register)"
+}
+# autopkgtest's unshare maps the testbed's users with unshare --map-auto,
+# which in util-linux 2.38 (Debian 12) takes root's range from the first
+# line of /etc/subuid and /etc/subgid whose name is not a number, whoever's
+# it is: where that is not root's, autopkgtest runs where root's lines come
+# first, in copies of the two files bound over them in a mount namespace of
+# its own, the files themselves left as they are for whoever else edits them.
+first_root=()
+for ids in /etc/subuid /etc/subgid; do
+    if grep -q '^root:' "$ids" && ! head -n 1 "$ids" | grep -q '^root:'; then
+        { grep '^root:' "$ids"; grep -v '^root:' "$ids"; } >"$RUN/${ids#/etc/}"
+        # shellcheck disable=SC2016  # for the sh that runs it
+        first_root=(unshare --mount --propagation private sh -c \
+            'mount --bind "$0/subuid" /etc/subuid && mount --bind "$0/subgid" /etc/subgid && exec "$@"' "$RUN")
+    fi
+done
+[ ${#first_root[@]} -eq 0 ] || for ids in subuid subgid; do [ -f "$RUN/$ids" ] || cp "/etc/$ids" "$RUN/$ids"; done
+maps_users() { "${first_root[@]}" unshare --map-auto --map-root-user true 2>/dev/null; }
+missing=""
+if [ "$only" != stories ]; then
+    missing=$(binfmt_missing)
+    maps_users || missing="${missing:+$missing; }unshare --map-auto --map-root-user fails: $("${first_root[@]}" unshare --map-auto --map-root-user true 2>&1 | head -n 1)"
+    [ -z "$missing" ] || said "the autopkgtests, the last leg, will not be judged: $missing"
+fi
+
 # ---- 1. the source package, as Debian's tools cross-build it
 if [ -z "$only" ]; then
     start=$SECONDS
@@ -70,8 +116,6 @@ if [ -z "$only" ]; then
     said "the source package built and judged in $((SECONDS - start)) s"
 fi
 
-need_packages mmdebstrap git
-helpers_begin debian-port
 cache=${KOPELIN_DEBIAN_CACHE:-/var/cache/kopelin}/debian-port
 mkdir -p "$cache"
 if [ "$only" != autopkgtests ]; then
@@ -129,47 +173,8 @@ fi
 
 # ---- 5. the autopkgtests of ARCH's .deb in a testbed of ARCH
 start=$SECONDS
-# What this machine lacks for it, or nothing; binfmt_misc mounted and
-# qemu-user registered with F (the emulator opened at once, so that it
-# runs inside the testbed too) where it can be.
-binfmt_missing() {
-    local entry=/proc/sys/fs/binfmt_misc/$binfmt conf=/usr/lib/binfmt.d/$binfmt.conf
-    if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
-        mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null ||
-            { echo "binfmt_misc is not mounted at /proc/sys/fs/binfmt_misc and cannot be mounted here"; return; }
-    fi
-    if [ ! -e "$entry" ]; then
-        [ -f "$conf" ] || { echo "no $conf (the package qemu-user-static)"; return; }
-        cat "$conf" >/proc/sys/fs/binfmt_misc/register 2>/dev/null ||
-            { echo "$binfmt cannot be registered with binfmt_misc"; return; }
-    fi
-    grep -qx enabled "$entry" || { echo "$binfmt is registered with binfmt_misc but disabled"; return; }
-    grep -q '^flags:.*F' "$entry" || echo "$binfmt is registered with binfmt_misc without F, so not inside a testbed"
-}
-# autopkgtest's unshare maps the testbed's users with unshare --map-auto,
-# which in util-linux 2.38 (Debian 12) takes root's range from the first
-# line of /etc/subuid and /etc/subgid whose name is not a number, whoever's
-# it is: where that is not root's, autopkgtest runs where root's lines come
-# first, in copies of the two files bound over them in a mount namespace of
-# its own, the files themselves left as they are for whoever else edits them.
-first_root=()
-for ids in /etc/subuid /etc/subgid; do
-    if grep -q '^root:' "$ids" && ! head -n 1 "$ids" | grep -q '^root:'; then
-        { grep '^root:' "$ids"; grep -v '^root:' "$ids"; } >"$RUN/${ids#/etc/}"
-        # shellcheck disable=SC2016  # for the sh that runs it
-        first_root=(unshare --mount --propagation private sh -c \
-            'mount --bind "$0/subuid" /etc/subuid && mount --bind "$0/subgid" /etc/subgid && exec "$@"' "$RUN")
-    fi
-done
-[ ${#first_root[@]} -eq 0 ] || for ids in subuid subgid; do [ -f "$RUN/$ids" ] || cp "/etc/$ids" "$RUN/$ids"; done
-maps_users() { "${first_root[@]}" unshare --map-auto --map-root-user true 2>/dev/null; }
-need_packages qemu-user-static autopkgtest mmdebstrap
-missing=$(binfmt_missing)
-maps_users || missing="${missing:+$missing; }unshare --map-auto --map-root-user fails: $("${first_root[@]}" unshare --map-auto --map-root-user true 2>&1 | head -n 1)"
 if [ -n "$missing" ]; then
     said "the autopkgtests NOT JUDGED: a testbed of $arch cannot be made here: $missing"
-    said "as root on this machine: mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc;" \
-        "apt-get install qemu-user-static; cat /usr/lib/binfmt.d/$binfmt.conf >/proc/sys/fs/binfmt_misc/register"
     exit 77
 fi
 out=build-debian/$release-$arch
