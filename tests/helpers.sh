@@ -18,6 +18,8 @@
 #                               temporary files in $RUN/tmp; returns its status
 #   await CMD...                waits until CMD succeeds, while $HELPER lives
 #   also_remove PATH...         removes these too at the end
+#   x_server_files :N           the lock and socket of the X server the run
+#                               started on :N go with it too
 #   not_set_up WHAT...          says that the world could not be set up and
 #                               ends the script with NOT_SET_UP
 #   start_xvfb                  a private Xvfb (1280x1024x24); sets DISPLAY
@@ -41,6 +43,23 @@
 # process groups, each while its leader is still its child.
 
 NOT_SET_UP=99
+
+# Removes what a run leaves: each path, and each "if:ID:PATH" where PATH is
+# still the file it was (ID: its inode and change time), not another's by
+# the same name since.
+_remove_left() {
+    local entry rest paths=()
+    for entry in "$@"; do
+        case $entry in
+        if:*:*)
+            rest=${entry#if:}
+            [ "$(stat -c %i.%.9Z -- "${rest#*:}" 2>/dev/null)" != "${rest%%:*}" ] || paths+=("${rest#*:}")
+            ;;
+        *) paths+=("$entry") ;;
+        esac
+    done
+    [ ${#paths[@]} -eq 0 ] || rm -rf --one-file-system "${paths[@]}"
+}
 
 # The front; it returns only where the run goes on without a namespace.
 _helpers_front() {
@@ -72,9 +91,10 @@ _helpers_front() {
     # removes it once the last process that holds its pipe has ended: the
     # run's, all at once, however it ends. A nested run tells every
     # remover above it too, since a remover within a namespace ends with it.
-    exec {remover}> >(exec setsid --fork bash -c 'trap "" INT TERM HUP
-        paths=(); while read -r path; do paths+=("$path"); done
-        [ ${#paths[@]} -eq 0 ] || rm -rf --one-file-system "${paths[@]}"' >/dev/null 2>&1)
+    exec {remover}> >(exec setsid --fork bash -c "$(declare -f _remove_left)"'
+        trap "" INT TERM HUP
+        left=(); while read -r entry; do left+=("$entry"); done
+        _remove_left "${left[@]}"' >/dev/null 2>&1)
     # The run, started in the background, ignores INT: it is told TERM,
     # and the front ends as INT would have ended it. A signal that comes
     # before the run's first process has set its traps (which that process
@@ -92,16 +112,24 @@ _helpers_front() {
     exec {remover}>&-
     # The run's first process puts off its trap until the command in its
     # foreground ends (an mmdebstrap may take minutes): that command, and
-    # the run's other children, are told TERM once, as Ctrl-C at a terminal
+    # all else the run started, are told TERM once, as Ctrl-C at a terminal
     # tells the foreground.
     children=""
+    # A command substitution's subshell waits on what it started.
+    _descendants() {
+        local child
+        for child in $(cat "/proc/$1/task/$1/children" 2>/dev/null); do
+            echo "$child"
+            _descendants "$child"
+        done
+    }
     while :; do
         if [ $told -eq 1 ] && kill -0 "$run" 2>/dev/null; then
             inner=""
             read -r inner _ <"/proc/$run/task/$run/children" 2>/dev/null || true
             [ -z "$inner" ] || kill -TERM "$inner" 2>/dev/null || true
             if [ -n "$inner" ] && [ -z "$children" ]; then
-                children=$(cat "/proc/$inner/task/$inner/children" 2>/dev/null) || true
+                children=$(_descendants "$inner")
                 # shellcheck disable=SC2086
                 [ -z "$children" ] || kill -TERM $children 2>/dev/null || true
             fi
@@ -162,7 +190,7 @@ _helpers_end() {
     else
         for ((i = ${#_helper_groups[@]} - 1; i >= 0; i--)); do _stop_group "${_helper_groups[i]}"; done
     fi
-    [ ${#_helper_paths[@]} -eq 0 ] || rm -rf --one-file-system "${_helper_paths[@]}"
+    _remove_left "${_helper_paths[@]}"
     exit "$status"
 }
 
@@ -213,6 +241,18 @@ also_remove() {
     for fd in ${KOPELIN_REMOVERS:-}; do { printf '%s\n' "$@" >&"$fd"; } 2>/dev/null || true; done
 }
 
+# The lock and the socket of the X server the run started on display N
+# (:N) go with the run, as they are now: killed outright, the server leaves
+# them. Its lock holds its number in the run's namespace, which outside may
+# be a live process's: left, it would keep the display taken for good.
+x_server_files() {
+    local file id
+    for file in "/tmp/.X${1#:}-lock" "/tmp/.X11-unix/X${1#:}"; do
+        id=$(stat -c %i.%.9Z -- "$file" 2>/dev/null) && also_remove "if:$id:$file"
+    done
+    return 0
+}
+
 not_set_up() {
     echo "NOT SET UP: $*"
     exit $NOT_SET_UP
@@ -231,4 +271,5 @@ start_xvfb() {
     local number
     read -r -t 60 number <"$RUN/xvfb-display" || not_set_up "Xvfb did not start: $(tail -n 5 "$RUN/xvfb.log")"
     export DISPLAY=:$number
+    x_server_files "$DISPLAY"
 }

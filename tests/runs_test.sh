@@ -61,19 +61,26 @@ next_tag() {
 }
 
 # What is left of a run a few seconds after it was stopped: processes
-# running `sleep TAG`, the folder, the X server.
+# running `sleep TAG`, the folder, the X server, its lock and socket from
+# before the stop (SINCE; another server may take the number after it).
 left() {
-    local what=() display=$2 folder=$3
+    local what=() display=$2 folder=$3 since=$4 file
     pgrep -f "sleep $1" >/dev/null && what+=("its command (sleep $1): $(pgrep -a -f "sleep $1" | head -n 3 | paste -sd ';')")
     [ -z "$folder" ] || [ ! -e "$folder" ] || what+=("its folder $folder")
     [ -z "$display" ] || ! xprop -display "$display" -root >/dev/null 2>&1 || what+=("its X server $display")
+    if [ -n "$display" ]; then
+        for file in "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"; do
+            [ -z "$(find "$file" -maxdepth 0 ! -newer "$since" 2>/dev/null)" ] || what+=("its X server's $file")
+        done
+    fi
     echo "${what[*]}"
 }
 # Passes where nothing of the run is left within 5 s.
 gone() {
-    local row=$1 tag=$2 display=$3 folder=$4
-    nothing_left() { [ -z "$(left "$tag" "$display" "$folder")" ]; }
-    within 5 nothing_left || fail "$row: expected nothing left 5 s after, observed $(left "$tag" "$display" "$folder")"
+    local row=$1 tag=$2 display=$3 folder=$4 since=$scratch/since.$2
+    touch "$since"
+    nothing_left() { [ -z "$(left "$tag" "$display" "$folder" "$since")" ]; }
+    within 5 nothing_left || fail "$row: expected nothing left 5 s after, observed $(left "$tag" "$display" "$folder" "$since")"
 }
 # Reads FILE, once the probe has written it: "DISPLAY TMPDIR".
 seen() {
@@ -179,10 +186,11 @@ SCRIPT
 done
 
 # A script whose first process waits on a plain command in its foreground
-# (a root's mmdebstrap, say), stopped by TERM and by SIGKILL: it ends at
-# once, not when that command would have.
-for signal in TERM KILL; do
-    row="$signal to a script waiting on its foreground command"
+# (a root's mmdebstrap, say), or on a command substitution's, stopped by
+# TERM and by SIGKILL: it ends at once, not when that command would have.
+for how in "TERM|sleep" "KILL|sleep" "TERM|substitution"; do
+    IFS='|' read -r signal form <<<"$how"
+    row="$signal to a script waiting on its foreground command ($form)"
     isolated "$row" || continue
     rows=$((rows + 1))
     next_tag
@@ -193,8 +201,8 @@ set -euo pipefail
 . "$root/tests/helpers.sh"
 helpers_begin probe
 echo "\$RUN" >$scratch/fore.run
-sleep $t
 SCRIPT
+    if [ "$form" = sleep ]; then echo "sleep $t"; else echo "said=\$(sleep $t; echo)"; fi >>"$scratch/fore.sh"
     chmod +x "$scratch/fore.sh"
     "$scratch/fore.sh" &
     pid=$!
@@ -283,7 +291,7 @@ login_row() {
     seen "$f" "$row" || { echo "$(tail -n 5 "$copy/log")"; return; }
     [[ $display == :* ]] || fail "$row: expected the command on sway's Xwayland, observed DISPLAY \"$display\""
     kill -KILL $pid
-    gone "$row" "$t" "" "$folder"
+    gone "$row" "$t" "$display" "$folder"
     pgrep -f "sway -c $folder/config" >/dev/null && fail "$row: expected no sway left 5 s after, observed $(pgrep -a -f "sway -c $folder/config")"
 }
 login_row
