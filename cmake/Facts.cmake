@@ -64,7 +64,7 @@ kopelin_fact("${_changelog}" "^[^\n]*\n\n(.*)\n\n -- " "what the newest entry ch
 string(REGEX REPLACE "\n\n -- .*" "" _changes "${CMAKE_MATCH_1}")
 string(REGEX REPLACE "\n    " " " _changes "${_changes}")
 # A shared entry's "[ Name ]" lines say who made the changes below them.
-string(REGEX REPLACE "(^|\n)  \\[ [^\n]*\\]\n" "\\1" _changes "${_changes}")
+string(REGEX REPLACE "(^|\n)  \\[ [^\n]*\\][ \t]*\n" "\\1" _changes "${_changes}")
 string(ASCII 31 _semicolon)  # kept out of the way of CMake's lists
 string(REPLACE ";" "${_semicolon}" _changes "${_changes}")
 string(REGEX REPLACE "(^|\n)  \\* " "\\1;" _changes "${_changes}")

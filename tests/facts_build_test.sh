@@ -40,7 +40,8 @@ configure() {
     sed -i "1s/(.*)/($version)/" "$dir/src/debian/changelog"
     if [ -n "$marked" ]; then
         # A shared entry, as several people's changes are kept in one.
-        awk -v c="$changes" -v d="$second" 'NR == 3 { print "  [ Ada Packager ]"; print "  * " c; print ""
+        # A trailing blank, as an editor may leave one.
+        awk -v c="$changes" -v d="$second" 'NR == 3 { print "  [ Ada Packager ] "; print "  * " c; print ""
             print "  [ Bo Sponsor ]"; print "  * " d; skip = 1; next } skip && /^    / { next } { skip = 0; print }' \
             "$src/debian/changelog" | sed "1s/(.*)/($version)/" >"$dir/src/debian/changelog"
         awk -v d="$description" '/^Description:/ { print; print " " d; print " ."; next } { print }' \
