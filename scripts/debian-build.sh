@@ -99,13 +99,17 @@ cache=${KOPELIN_DEBIAN_CACHE:-$([ "$(id -u)" -eq 0 ] && echo /var/cache/kopelin 
 mkdir -p "$cache"
 mirror=$(debian_mirror)
 # A mirror that is not kept current serves a release past its Valid-Until
-# (sid's is a week), which apt, and so every root, refuses.
-if /usr/lib/apt/apt-helper download-file "${mirror%/}/dists/$release/InRelease" "$RUN/InRelease" >/dev/null 2>&1; then
-    until=$(sed -n 's/^Valid-Until: //p' "$RUN/InRelease")
-    if [ -n "$until" ] && [ "$(date -d "$until" +%s)" -lt "$(date +%s)" ]; then
-        echo "NOT JUDGED: $release on $mirror was valid until $until, and apt refuses it since: nothing can be built of it here" >&2
-        exit 77
-    fi
+# (sid's is a week), which apt, and so every root, refuses. Prints when
+# RELEASE's was, where it has passed.
+expired() {
+    local until
+    /usr/lib/apt/apt-helper download-file "${mirror%/}/dists/$1/InRelease" "$RUN/InRelease-$1" >/dev/null 2>&1 || return 1
+    until=$(sed -n 's/^Valid-Until: //p' "$RUN/InRelease-$1")
+    [ -n "$until" ] && [ "$(date -d "$until" +%s)" -lt "$(date +%s)" ] && echo "$until"
+}
+if until=$(expired "$release"); then
+    echo "NOT JUDGED: $release on $mirror was valid until $until, and apt refuses it since: nothing can be built of it here" >&2
+    exit 77
 fi
 # Two runs at once take turns at the testbed's shared downloads.
 exec {lock}>"$cache/$release.lock"
@@ -339,6 +343,7 @@ piuparts_upgrade_job() {
     [ "$(id -u)" -eq 0 ] || { not_judged "piuparts needs root"; return; }
     read -r previous number <<<"$(previous_release "$release")"
     [ -n "$previous" ] || { not_judged "Kopelin is made for Debian 12 (bookworm) and later: no release before $release to upgrade from"; return; }
+    ! until=$(expired "$previous") || { not_judged "$previous on $mirror was valid until $until, and apt refuses it since"; return; }
     built "$dir" || return
     (release=$previous && build "$build_arch" "$build_arch" "$RUN/out/previous" --profiles=nocheck \
         --append-to-version="~bpo$number+1" --make-binNMU="Built for $previous." --binNMU=0 --maintainer="$maintainer") ||
