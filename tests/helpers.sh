@@ -190,7 +190,13 @@ _helpers_end() {
     else
         for ((i = ${#_helper_groups[@]} - 1; i >= 0; i--)); do _stop_group "${_helper_groups[i]}"; done
     fi
-    _remove_left "${_helper_paths[@]}"
+    if [ $$ -eq 1 ]; then
+        # What a mount of the run still holds (piuparts' /dev/shm, say) is the
+        # remover's, once the namespace's mounts are gone with it.
+        _remove_left "${_helper_paths[@]}" 2>/dev/null
+    else
+        _remove_left "${_helper_paths[@]}"
+    fi
     exit "$status"
 }
 
