@@ -43,5 +43,4 @@ xwayland=$(pgrep -a -f "Xwayland .*-auth $RUN/" | head -n 1)
 display=$(echo "$xwayland" | sed -n 's/.*Xwayland \(:[0-9]*\) .*/\1/p')
 auth=$(echo "$xwayland" | sed -n 's/.* -auth \([^ ]*\).*/\1/p')
 echo "GNOME Shell $version's Xwayland on $display"
-x_server_files "$display"
 DISPLAY=$display XAUTHORITY=$auth KOPELIN_DESKTOP=gnome run_command "$@"

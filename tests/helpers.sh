@@ -18,8 +18,6 @@
 #                               temporary files in $RUN/tmp; returns its status
 #   await CMD...                waits until CMD succeeds, while $HELPER lives
 #   also_remove PATH...         removes these too at the end
-#   x_server_files :N           the lock and socket of the X server the run
-#                               started on :N go with it too
 #   not_set_up WHAT...          says that the world could not be set up and
 #                               ends the script with NOT_SET_UP
 #   start_xvfb                  a private Xvfb (1280x1024x24); sets DISPLAY
@@ -44,16 +42,26 @@
 
 NOT_SET_UP=99
 
-# Removes what a run leaves: each path, and each "if:ID:PATH" where PATH is
-# still the file it was (ID: its inode and change time), not another's by
-# the same name since.
+# Removes what a run leaves: each path; and for "X:STAMP" the lock and
+# socket of every X server started since STAMP was made (this user's, but
+# root's run starts some as nobody) on whose display no socket listens any
+# more. A server killed outright leaves both, and its lock holds its number
+# in the run's namespace, which outside may be a live process's: left, it
+# would keep the display taken for good. That no socket listens is what
+# keeps another's live server's files, of the same user and time, out of it.
 _remove_left() {
-    local entry rest paths=()
+    local entry file n listening mine=() paths=()
+    [ "$(id -u)" -eq 0 ] || mine=(-user "$(id -u)")
     for entry in "$@"; do
         case $entry in
-        if:*:*)
-            rest=${entry#if:}
-            [ "$(stat -c %i.%.9Z -- "${rest#*:}" 2>/dev/null)" != "${rest%%:*}" ] || paths+=("${rest#*:}")
+        X:*)
+            listening=$(awk 'NR > 1 { print $NF }' /proc/net/unix 2>/dev/null)
+            while read -r file; do
+                [ -n "$file" ] || continue
+                n=${file##*/.X} n=${n##*/X} n=${n%-lock}
+                grep -qxF -e "@/tmp/.X11-unix/X$n" -e "/tmp/.X11-unix/X$n" <<<"$listening" || paths+=("$file")
+            done < <(find /tmp -maxdepth 1 -name '.X*-lock' "${mine[@]}" -newer "${entry#X:}" 2>/dev/null
+                find /tmp/.X11-unix -maxdepth 1 -name 'X*' "${mine[@]}" -newer "${entry#X:}" 2>/dev/null)
             ;;
         *) paths+=("$entry") ;;
         esac
@@ -206,8 +214,10 @@ helpers_begin() {
     trap 'exit 143' TERM
     trap 'exit 141' PIPE
     RUN=$(mktemp -d "${TMPDIR:-/tmp}/kopelin-$1-XXXXXX") || not_set_up "no private folder under ${TMPDIR:-/tmp}"
-    also_remove "$RUN"
     chmod 700 "$RUN"
+    # The X servers' files go too; the mark is made before any server starts.
+    touch "$RUN/.begun"
+    also_remove "X:$RUN/.begun" "$RUN"
 }
 
 # Each helper and the command in a session of their own, off the terminal.
@@ -247,18 +257,6 @@ also_remove() {
     for fd in ${KOPELIN_REMOVERS:-}; do { printf '%s\n' "$@" >&"$fd"; } 2>/dev/null || true; done
 }
 
-# The lock and the socket of the X server the run started on display N
-# (:N) go with the run, as they are now: killed outright, the server leaves
-# them. Its lock holds its number in the run's namespace, which outside may
-# be a live process's: left, it would keep the display taken for good.
-x_server_files() {
-    local file id
-    for file in "/tmp/.X${1#:}-lock" "/tmp/.X11-unix/X${1#:}"; do
-        id=$(stat -c %i.%.9Z -- "$file" 2>/dev/null) && also_remove "if:$id:$file"
-    done
-    return 0
-}
-
 not_set_up() {
     echo "NOT SET UP: $*"
     exit $NOT_SET_UP
@@ -277,5 +275,4 @@ start_xvfb() {
     local number
     read -r -t 60 number <"$RUN/xvfb-display" || not_set_up "Xvfb did not start: $(tail -n 5 "$RUN/xvfb.log")"
     export DISPLAY=:$number
-    x_server_files "$DISPLAY"
 }

@@ -41,7 +41,6 @@ cp "$(command -v kwin_wayland)" "$bin/kwin_wayland"
     echo "for _ in \$(seq 1200); do grep -q 'kopelin-watch: ready' $(printf '%q' "$KOPELIN_SHELL_LOG") && break; sleep 0.05; done"
     echo "grep -q 'kopelin-watch: ready' $(printf '%q' "$KOPELIN_SHELL_LOG") || { echo $NOT_SET_UP >$(printf '%q' "$RUN/status"); exit; }"
     echo 'echo "KWin'"'"'s Xwayland on $DISPLAY"'
-    echo "echo \"\$DISPLAY\" >$(printf '%q' "$RUN/display")"
     printf 'KOPELIN_DESKTOP=kwin '
     printf '%q ' "$@"
     echo
@@ -55,8 +54,6 @@ for option in --no-lockscreen --no-global-shortcuts --no-kactivities; do
 done
 helper kwin.log dbus-run-session -- "$bin/kwin_wayland" --virtual --xwayland --width 1280 --height 1024 \
     "${options[@]}" --exit-with-session "$RUN/session"
-until [ -s "$RUN/display" ] || ! kill -0 "$HELPER" 2>/dev/null; do sleep 0.05; done
-[ ! -s "$RUN/display" ] || x_server_files "$(cat "$RUN/display")"
 wait "$HELPER"
 cat "$RUN/session.log" 2>/dev/null
 echo "KWin's script said:"

@@ -23,7 +23,6 @@ helper sway.log "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$RUN" XDG_RUNTIM
 await test -s "$RUN/display" || not_set_up "sway with Xwayland did not start: $(tail -n 20 "$RUN/sway.log")"
 display=$(cat "$RUN/display")
 [[ $display == :* ]] || not_set_up "sway started no Xwayland: $(tail -n 20 "$RUN/sway.log")"
-x_server_files "$display"
 echo "sway's Xwayland on $display"
 # sway's own view of each window, an event a line (KOPELIN_SWAY_EVENTS),
 # from the moment the subscription is live: sway then sends its first tick.
