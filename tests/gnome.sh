@@ -35,6 +35,7 @@ helper system-bus.log dbus-daemon --session --address="unix:path=$RUN/system-bus
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$RUN/system-bus
 # The shell offers a desktop entry only where its program is on the PATH.
 [ -z "${KOPELIN_BINARY:-}" ] || PATH=$(dirname "$KOPELIN_BINARY"):$PATH
+watch_x_servers
 helper shell-output.log dbus-run-session -- gnome-shell --headless --wayland --virtual-monitor 1280x1024
 # Ready once the extension says so and the shell's Xwayland takes clients.
 ready() { grep -q 'kopelin-watch: ready' "$KOPELIN_SHELL_LOG" && pgrep -f "Xwayland .*-auth $RUN/" >/dev/null; }
@@ -43,4 +44,5 @@ xwayland=$(pgrep -a -f "Xwayland .*-auth $RUN/" | head -n 1)
 display=$(echo "$xwayland" | sed -n 's/.*Xwayland \(:[0-9]*\) .*/\1/p')
 auth=$(echo "$xwayland" | sed -n 's/.* -auth \([^ ]*\).*/\1/p')
 echo "GNOME Shell $version's Xwayland on $display"
+note_x_servers
 DISPLAY=$display XAUTHORITY=$auth KOPELIN_DESKTOP=gnome run_command "$@"

@@ -21,6 +21,8 @@
 #   not_set_up WHAT...          says that the world could not be set up and
 #                               ends the script with NOT_SET_UP
 #   start_xvfb                  a private Xvfb (1280x1024x24); sets DISPLAY
+#   watch_x_servers             the locks and sockets of the X servers the
+#                               run starts from now on go with it too
 #
 # A wrapper's status is its command's, 77 where a tool is missing
 # (require.sh: the test is skipped) or NOT_SET_UP where a tool that is there
@@ -42,26 +44,16 @@
 
 NOT_SET_UP=99
 
-# Removes what a run leaves: each path; and for "X:STAMP" the lock and
-# socket of every X server started since STAMP was made (this user's, but
-# root's run starts some as nobody) on whose display no socket listens any
-# more. A server killed outright leaves both, and its lock holds its number
-# in the run's namespace, which outside may be a live process's: left, it
-# would keep the display taken for good. That no socket listens is what
-# keeps another's live server's files, of the same user and time, out of it.
+# Removes what a run leaves: each path, and each "if:ID:PATH" where PATH is
+# still the file it was (ID: its inode and change time), not another's by
+# the same name since.
 _remove_left() {
-    local entry file n listening mine=() paths=()
-    [ "$(id -u)" -eq 0 ] || mine=(-user "$(id -u)")
+    local entry rest paths=()
     for entry in "$@"; do
         case $entry in
-        X:*)
-            listening=$(awk 'NR > 1 { print $NF }' /proc/net/unix 2>/dev/null)
-            while read -r file; do
-                [ -n "$file" ] || continue
-                n=${file##*/.X} n=${n##*/X} n=${n%-lock}
-                grep -qxF -e "@/tmp/.X11-unix/X$n" -e "/tmp/.X11-unix/X$n" <<<"$listening" || paths+=("$file")
-            done < <(find /tmp -maxdepth 1 -name '.X*-lock' "${mine[@]}" -newer "${entry#X:}" 2>/dev/null
-                find /tmp/.X11-unix -maxdepth 1 -name 'X*' "${mine[@]}" -newer "${entry#X:}" 2>/dev/null)
+        if:*:*)
+            rest=${entry#if:}
+            [ "$(stat -c %i.%.9Z -- "${rest#*:}" 2>/dev/null)" != "${rest%%:*}" ] || paths+=("${rest#*:}")
             ;;
         *) paths+=("$entry") ;;
         esac
@@ -214,10 +206,8 @@ helpers_begin() {
     trap 'exit 143' TERM
     trap 'exit 141' PIPE
     RUN=$(mktemp -d "${TMPDIR:-/tmp}/kopelin-$1-XXXXXX") || not_set_up "no private folder under ${TMPDIR:-/tmp}"
+    also_remove "$RUN"
     chmod 700 "$RUN"
-    # The X servers' files go too; the mark is made before any server starts.
-    touch "$RUN/.begun"
-    also_remove "X:$RUN/.begun" "$RUN"
 }
 
 # Each helper and the command in a session of their own, off the terminal.
@@ -257,6 +247,36 @@ also_remove() {
     for fd in ${KOPELIN_REMOVERS:-}; do { printf '%s\n' "$@" >&"$fd"; } 2>/dev/null || true; done
 }
 
+# Killed outright, an X server leaves its lock (/tmp/.X<n>-lock) and its
+# socket, and its lock holds its number in the run's namespace, which
+# outside may be a live process's: left, it would keep the display taken
+# for good. So a watcher of the run's, started before the run starts a
+# server, looks every 0.1 s for displays whose listening socket a process
+# of the run holds (the run's own /proc shows no other), GNOME Shell's
+# second one too, and notes their files as they are then, to go with the
+# run where they are still those files. A server killed between making its
+# lock and that look leaves it. Without a namespace of its own a run cannot
+# tell its servers so, and notes none.
+watch_x_servers() {
+    [ $$ -eq 1 ] && [ -z "${_x_watcher:-}" ] || return 0
+    (while sleep 0.1; do note_x_servers; done) </dev/null >/dev/null 2>&1 &
+    _x_watcher=$!
+}
+# One look, at once: a wrapper takes one as soon as its server takes clients.
+note_x_servers() {
+    local held inode n file id
+    [ $$ -eq 1 ] || return 0
+    held=$(find /proc/[0-9]*/fd -lname 'socket:*' -printf '%l\n' 2>/dev/null)
+    while read -r inode n; do
+        case " ${_x_seen:-} " in *" $inode "*) continue ;; esac
+        grep -qxF "socket:[$inode]" <<<"$held" || continue
+        _x_seen="${_x_seen:-} $inode"
+        for file in "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"; do
+            id=$(stat -c %i.%.9Z -- "$file" 2>/dev/null) && also_remove "if:$id:$file"
+        done
+    done < <(awk '$NF ~ /^@\/tmp\/.X11-unix\/X[0-9]+$/ { n = $NF; sub(/.*X/, "", n); print $7, n }' /proc/net/unix 2>/dev/null)
+}
+
 not_set_up() {
     echo "NOT SET UP: $*"
     exit $NOT_SET_UP
@@ -265,6 +285,7 @@ not_set_up() {
 # The private X server: it writes its display's number into a pipe once it
 # takes clients, which is what the wait is for.
 start_xvfb() {
+    watch_x_servers
     mkfifo "$RUN/xvfb-display"
     # -noreset: between two clients the server must not reset, or it refuses
     # the next for a moment. The pipe is opened in the background, where
@@ -275,4 +296,5 @@ start_xvfb() {
     local number
     read -r -t 60 number <"$RUN/xvfb-display" || not_set_up "Xvfb did not start: $(tail -n 5 "$RUN/xvfb.log")"
     export DISPLAY=:$number
+    note_x_servers
 }

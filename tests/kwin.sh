@@ -52,6 +52,7 @@ options=()
 for option in --no-lockscreen --no-global-shortcuts --no-kactivities; do
     "$bin/kwin_wayland" --help 2>/dev/null | grep -q -- "$option" && options+=("$option")
 done
+watch_x_servers
 helper kwin.log dbus-run-session -- "$bin/kwin_wayland" --virtual --xwayland --width 1280 --height 1024 \
     "${options[@]}" --exit-with-session "$RUN/session"
 wait "$HELPER"

@@ -18,11 +18,13 @@ exec sh -c 'echo "\$DISPLAY" > $RUN/display.tmp && mv $RUN/display.tmp $RUN/disp
 CONFIG
 # The folder and the config are sway's own, whatever root's umask made them.
 [ ${#as_user[@]} -eq 0 ] || chown -R nobody:nogroup "$RUN"
+watch_x_servers
 helper sway.log "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$RUN" XDG_RUNTIME_DIR="$RUN" WLR_BACKENDS=headless \
     WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$RUN/config"
 await test -s "$RUN/display" || not_set_up "sway with Xwayland did not start: $(tail -n 20 "$RUN/sway.log")"
 display=$(cat "$RUN/display")
 [[ $display == :* ]] || not_set_up "sway started no Xwayland: $(tail -n 20 "$RUN/sway.log")"
+note_x_servers
 echo "sway's Xwayland on $display"
 # sway's own view of each window, an event a line (KOPELIN_SWAY_EVENTS),
 # from the moment the subscription is live: sway then sends its first tick.
