@@ -316,15 +316,20 @@ autopkgtest_job() {
 # ---- piuparts: install and purge in a minimal root of RELEASE (its own
 # upgrade test, from the release's archive, which holds none yet, is the
 # job below's)
+# piuparts on DIR's package, its log DIR/NAME.log: piuparts DIR NAME ARGS...
+piuparts_on() {
+    local dir=$1 log=$1/$2.log status=0
+    shift 2
+    piuparts --mirror="$mirror" --warn-on-others --tmpdir="$RUN" "$@" "$dir"/kopelin_*_"$host".deb >"$log" 2>&1 || status=$?
+    tail -n 3 "$log"
+    [ $status -eq 0 ] || { grep -m 20 'ERROR\|FAIL' "$log"; return 1; }
+}
 piuparts_job() {
-    local dir=$1 base=$cache/$release-piuparts.tar.gz status=0
+    local dir=$1 base=$cache/$release-piuparts.tar.gz
     [ "$(id -u)" -eq 0 ] || { not_judged "piuparts needs root"; return; }
     built "$dir" || return
     root "$base" "$release-piuparts-none" --variant=minbase "$release" || return 1
-    piuparts --basetgz="$base" -d "$release" --mirror="$mirror" --warn-on-others --keep-sources-list \
-        --tmpdir="$RUN" "$dir"/kopelin_*_"$host".deb >"$dir/piuparts.log" 2>&1 || status=$?
-    tail -n 3 "$dir/piuparts.log"
-    [ $status -eq 0 ] || { grep -m 20 'ERROR\|FAIL' "$dir/piuparts.log"; return 1; }
+    piuparts_on "$dir" piuparts --basetgz="$base" -d "$release" --keep-sources-list
 }
 
 # ---- piuparts: the upgrade from the release before. A user of that release
@@ -339,7 +344,7 @@ previous_release() {
     esac
 }
 piuparts_upgrade_job() {
-    local dir=$1 previous number base repo=$RUN/previous-repo status=0
+    local dir=$1 previous number base repo=$RUN/previous-repo
     [ "$(id -u)" -eq 0 ] || { not_judged "piuparts needs root"; return; }
     read -r previous number <<<"$(previous_release "$release")"
     [ -n "$previous" ] || { not_judged "Kopelin is made for Debian 12 (bookworm) and later: no release before $release to upgrade from"; return; }
@@ -356,11 +361,8 @@ piuparts_upgrade_job() {
     root "$base" "$previous-piuparts-none" --variant=minbase "$previous" || return 1
     # The upgrade's own apt leaves debconf's empty template folder, which the
     # root upgraded without the package did not have: it is no file of ours.
-    piuparts --basetgz="$base" -d "$previous" -d "$release" --mirror="$mirror" --warn-on-others \
-        --ignore=/var/cache/debconf/tmp.ci/ --bindmount="$repo" --extra-repo="deb [trusted=yes] file://$repo ./" \
-        --tmpdir="$RUN" "$dir"/kopelin_*_"$host".deb >"$dir/piuparts-upgrade.log" 2>&1 || status=$?
-    tail -n 3 "$dir/piuparts-upgrade.log"
-    [ $status -eq 0 ] || { grep -m 20 'ERROR\|FAIL' "$dir/piuparts-upgrade.log"; return 1; }
+    piuparts_on "$dir" piuparts-upgrade --basetgz="$base" -d "$previous" -d "$release" \
+        --ignore=/var/cache/debconf/tmp.ci/ --bindmount="$repo" --extra-repo="deb [trusted=yes] file://$repo ./"
 }
 
 # ---- reprotest: the package built twice with the pipeline's variations
