@@ -288,7 +288,7 @@ login_row() {
     fi
     setsid "${typed[@]}" "${as_user[@]}" "$copy/tests/sway.sh" sh -c "$(probe "$f" "$t")" </dev/null >"$copy/log" 2>&1 &
     pid=$!
-    seen "$f" "$row" || { echo "$(tail -n 5 "$copy/log")"; return; }
+    seen "$f" "$row" || { tail -n 5 "$copy/log"; return; }
     [[ $display == :* ]] || fail "$row: expected the command on sway's Xwayland, observed DISPLAY \"$display\""
     kill -KILL $pid
     gone "$row" "$t" "$display" "$folder"
