@@ -25,4 +25,8 @@ esac
 managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 await managing || not_set_up "$wm did not start: $(tail -n 20 "$RUN/wm.log")"
 echo "$wm manages the screen"
-run_command "$@"
+status=0
+run_command "$@" || status=$?
+# What the window manager said is part of what a failure shows.
+[ $status -eq 0 ] || [ ! -s "$RUN/wm.log" ] || { echo "$wm's log ends:"; tail -n 20 "$RUN/wm.log"; }
+exit $status

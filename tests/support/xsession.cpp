@@ -122,6 +122,23 @@ Window newProgramWindow(Display* dpy, const std::vector<Window>& before) {
     return 0;
 }
 
+// What there is of a window that did not show: the program's new windows
+// that are not viewable (a window manager that never framed it leaves one
+// unmapped), or none at all.
+static std::string windowsNotShown(Display* dpy, const std::vector<Window>& before) {
+    static const char* const states[] = {"unmapped", "unviewable", "viewable"};
+    std::string seen;
+    for (Window w : programWindows(dpy)) {
+        XWindowAttributes a;
+        if (std::find(before.begin(), before.end(), w) != before.end() || !XGetWindowAttributes(dpy, w, &a))
+            continue;
+        char one[64];
+        snprintf(one, sizeof one, "%s0x%lx %s", seen.empty() ? "" : ", ", w, states[a.map_state]);
+        seen += one;
+    }
+    return seen.empty() ? "the server has no new window titled as the program's" : "its windows: " + seen;
+}
+
 // A window that vanished under a request (the program quit) is a test
 // failure to report, not a reason to end the test program.
 static int keepGoing(Display*, XErrorEvent*) { return 0; }
@@ -177,8 +194,8 @@ XSession::XSession(const std::vector<std::string>& args, Output output, int sett
         if (!window_) sleepMs(10);
     }
     if (!window_)
-        fprintf(stderr, "no window of the program appeared within %d ms%s\n", windowMs,
-                status_ != -2 ? " (it ended)" : "");
+        fprintf(stderr, "no window of the program appeared within %d ms%s; %s\n", windowMs,
+                status_ != -2 ? " (it ended)" : "", windowsNotShown(dpy_, before).c_str());
     // Input sent before the first frame shows can be lost: wait for the
     // panel's background under its cells.
     if (window_) waitFor([this] { return pixel(50, 600) == PANELBLUE; }, 3000, "the window's first frame");
