@@ -22,7 +22,7 @@ dpkg-dev file libgl1-mesa-dri"
 # The tools the suite runs from outside, each as TOOL:PACKAGE, the Debian
 # package that brings it: tests/require.sh names the package of a missing
 # tool from here. The suite's own, the package's judges, the Windows check's.
-SUITE_TOOLS="Xvfb:xvfb xauth:xauth valgrind:valgrind xprop:x11-utils openbox:openbox xfwm4:xfwm4
+SUITE_TOOLS="Xvfb:xvfb xauth:xauth valgrind:valgrind xprop:x11-utils xmessage:x11-utils xwininfo:x11-utils openbox:openbox xfwm4:xfwm4
 dbus-run-session:dbus dbus-daemon:dbus sway:sway swaymsg:sway Xwayland:xwayland xhost:x11-xserver-utils
 gnome-shell:gnome-shell kwin_wayland:kwin-wayland"
 JUDGE_TOOLS="dh:debhelper dpkg-buildpackage:dpkg-dev lintian:lintian hardening-check:devscripts appstreamcli:appstream
