@@ -24,7 +24,8 @@ esac
 # A window manager names itself on the root window before it has read its
 # settings, and openbox may lose a window mapped in that time: the screen is
 # managed once a probe window of the run's own has been framed. A try that
-# was lost is made again, each given a second longer.
+# was lost is made again, each given a second longer. The probe takes no
+# focus, which would leave openbox naming it the active window once gone.
 named() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 probe_framed() {
     local id
@@ -37,9 +38,11 @@ managing() {
     await named || return 1
     while [ $framed -ne 0 ] && [ $SECONDS -lt $deadline ] && kill -0 "$window_manager" 2>/dev/null; do
         try=$((try + 1)) until=$((SECONDS + try))
-        helper probe.log xmessage -title kopelin-probe -timeout 60 probe
+        helper probe.log xmessage -title kopelin-probe -xrm "*input: false" -timeout 60 probe
         while [ $SECONDS -le $until ]; do
             probe_framed && { framed=0; break; }
+            kill -0 "$HELPER" 2>/dev/null ||
+                not_set_up "the probe window did not open: $(tail -n 5 "$RUN/probe.log")"
             sleep 0.05
         done
         kill "$HELPER" 2>/dev/null
