@@ -61,6 +61,15 @@ _remove_left() {
     [ ${#paths[@]} -eq 0 ] || rm -rf --one-file-system "${paths[@]}"
 }
 
+# The processes PID started, and what they started, each a line.
+_descendants() {
+    local child
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+        echo "$child"
+        _descendants "$child"
+    done
+}
+
 # The front; it returns only where the run goes on without a namespace.
 _helpers_front() {
     local script ns=(unshare --pid --fork --mount-proc --kill-child=KILL) remover run status inner children interrupted
@@ -116,13 +125,6 @@ _helpers_front() {
     # tells the foreground.
     children=""
     # A command substitution's subshell waits on what it started.
-    _descendants() {
-        local child
-        for child in $(cat "/proc/$1/task/$1/children" 2>/dev/null); do
-            echo "$child"
-            _descendants "$child"
-        done
-    }
     while :; do
         if [ $told -eq 1 ] && kill -0 "$run" 2>/dev/null; then
             inner=""
@@ -255,8 +257,9 @@ also_remove() {
 # of the run holds (the run's own /proc shows no other), GNOME Shell's
 # second one too, and notes their files as they are then, to go with the
 # run where they are still those files. A server killed between making its
-# lock and that look leaves it. Without a namespace of its own a run cannot
-# tell its servers so, and notes none.
+# lock and that look leaves it. Without a namespace of its own a run has no
+# watcher: a wrapper's one look takes the servers of the run's descendants
+# (GNOME Shell makes its displays' files itself, and leaves them).
 watch_x_servers() {
     [ $$ -eq 1 ] && [ -z "${_x_watcher:-}" ] || return 0
     (while sleep 0.1; do note_x_servers; done) </dev/null >/dev/null 2>&1 &
@@ -264,9 +267,10 @@ watch_x_servers() {
 }
 # One look, at once: a wrapper takes one as soon as its server takes clients.
 note_x_servers() {
-    local held inode n file id
-    [ $$ -eq 1 ] || return 0
-    held=$(find /proc/[0-9]*/fd -lname 'socket:*' -printf '%l\n' 2>/dev/null)
+    local held inode n file id processes=(/proc/[0-9]*)
+    [ $$ -eq 1 ] || mapfile -t processes < <(_descendants $$ | sed 's|^|/proc/|')
+    [ ${#processes[@]} -gt 0 ] || return 0
+    held=$(find "${processes[@]/%//fd}" -lname 'socket:*' -printf '%l\n' 2>/dev/null)
     while read -r inode n; do
         case " ${_x_seen:-} " in *" $inode "*) continue ;; esac
         grep -qxF "socket:[$inode]" <<<"$held" || continue
