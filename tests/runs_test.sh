@@ -58,19 +58,23 @@ tag=0
 next_tag() {
     tag=$((tag + 1))
     t=9$tag.$$
+    # A second early: a file's time may be the clock's last tick.
+    touch -d "@$(($(date +%s) - 1))" "$scratch/began.$t"
 }
 
 # What is left of a run a few seconds after it was stopped: processes
-# running `sleep TAG`, the folder, the X server, its lock and socket from
-# before the stop (SINCE; another server may take the number after it).
+# running `sleep TAG`, the folder, the X server, its lock and socket made
+# while the run lived (after the row began, before SINCE: another server
+# may have held the number before, or take it after).
 left() {
-    local what=() display=$2 folder=$3 since=$4 file
+    local what=() display=$2 folder=$3 since=$4 began=$scratch/began.$1 file
     pgrep -f "sleep $1" >/dev/null && what+=("its command (sleep $1): $(pgrep -a -f "sleep $1" | head -n 3 | paste -sd ';')")
     [ -z "$folder" ] || [ ! -e "$folder" ] || what+=("its folder $folder")
     [ -z "$display" ] || ! xprop -display "$display" -root >/dev/null 2>&1 || what+=("its X server $display")
     if [ -n "$display" ]; then
         for file in "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"; do
-            [ -z "$(find "$file" -maxdepth 0 ! -newer "$since" 2>/dev/null)" ] || what+=("its X server's $file")
+            [ -z "$(find "$file" -maxdepth 0 -newer "$began" ! -newer "$since" 2>/dev/null)" ] ||
+                what+=("its X server's $file")
         done
     fi
     echo "${what[*]}"
