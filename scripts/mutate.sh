@@ -74,15 +74,15 @@ gestures	src/canvas.cpp	        if (item && gCurrentObject == 5) appendPoint(ite
 gestures	src/canvas.cpp	    item->coords[item->lastIdx + 1] = item->coords[item->lastIdx - 1];¶}	    item->coords[item->lastIdx + 1] = item->coords[1];¶}	fixed vertex takes the first y
 gestures	src/canvas.cpp	    if (item->lastIdx >= LASTIDXMAX) return;¶    item->lastIdx += 2;	    if (item->lastIdx > LASTIDXMAX) return;¶    item->lastIdx += 2;	c overfills an item
 gestures	src/canvas.cpp	    glutPostRedisplay();¶}¶¶// ---------------------------------------------------------------- gestures	}¶¶// ---------------------------------------------------------------- gestures	keys ask for no frame
-gestures	src/canvas.cpp	    if (itemCt == MAXITEMS) {	    if (itemCt == MAXITEMS - 1) {	store full at 999
-gestures	src/canvas.cpp	        printf("Can't draw more items; maximum number has been reached.\n");	        printf("Can't draw more items.\n");	full-store message changed
+gestures	src/canvas.cpp	    if (itemCt < MAXITEMS) return false;	    if (itemCt < MAXITEMS - 1) return false;	store full at 999
+gestures	src/canvas.cpp	    printf("Can't draw more items; maximum number has been reached.\n");	    printf("Can't draw more items.\n");	full-store message changed
 gestures	src/canvas.cpp	    item.filled = gFilled;	    item.filled = false;	fill not copied
 gestures	src/canvas.cpp	    item.color = gCurrentColor;	    item.color = 1;	colour not copied
 gestures	src/canvas.cpp	    item.lineWidth = gLineWidth;	    item.lineWidth = gLineStripe + 1;	width taken from the pattern
 gestures	src/canvas.cpp	    item.stripe = gLineStripe;	    item.stripe = 0;	pattern not copied
 gestures	src/canvas.cpp	    item.coords[1] = item.coords[3] = y;	    item.coords[1] = y;	second point keeps a stale y
 gestures	src/canvas.cpp	    if (gCurrentObject == 6) {¶        if (item->lastIdx >= LASTIDXMAX) return;	    if (item->type == 6) {¶        if (item->lastIdx >= LASTIDXMAX) return;	motion follows the item's kind, not the tool
-gestures	src/canvas.cpp	        if (item->lastIdx >= LASTIDXMAX) return;¶        item->lastIdx += 2;¶    } else	        if (item->lastIdx > LASTIDXMAX) return;¶        item->lastIdx += 2;¶    } else	Point Line overfills an item
+gestures	src/canvas.cpp	gCurrentObject == 6 && item->lastIdx >= LASTIDXMAX) item	gCurrentObject == 6 && item->lastIdx > LASTIDXMAX) item	a full Point Line taken as having room
 gestures	src/canvas.cpp	        x = std::fabs(item->coords[0] - x);	        x = item->coords[0] - x;	signed x radius
 gestures	src/canvas.cpp	        y = std::fabs(item->coords[1] - y);	        y = std::fabs(item->coords[0] - y);	y radius from the centre's x
 gestures	src/canvas.cpp	        dragMoved = true;¶        applyMotion(item, x, y);¶    }¶    glutPostRedisplay();	        dragMoved = true;¶        applyMotion(item, x, y);¶    }	motion asks for no frame
