@@ -63,10 +63,15 @@ _remove_left() {
 
 # The processes PID started, and what they started, each a line.
 _descendants() {
-    local child
-    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
-        echo "$child"
-        _descendants "$child"
+    local file child kids
+    for file in /proc/"$1"/task/*/children; do
+        # The list ends with no line break: read says so, having read it.
+        kids=()
+        read -ra kids 2>/dev/null <"$file" || true
+        for child in "${kids[@]}"; do
+            echo "$child"
+            _descendants "$child"
+        done
     done
 }
 
@@ -191,7 +196,9 @@ _helpers_end() {
         kill -KILL -1 2>/dev/null
     else
         for ((i = ${#_helper_groups[@]} - 1; i >= 0; i--)); do _stop_group "${_helper_groups[i]}"; done
+        [ -z "${_x_watcher:-}" ] || { kill "$_x_watcher" && wait "$_x_watcher"; } 2>/dev/null
     fi
+    [ ! -f "${RUN:-}/x-servers" ] || mapfile -t -O ${#_helper_paths[@]} _helper_paths < <(grep '^if:[0-9.]*:/tmp/' "$RUN/x-servers")
     if [ $$ -eq 1 ]; then
         # What a mount of the run still holds (piuparts' /dev/shm, say) is the
         # remover's, once the namespace's mounts are gone with it.
@@ -257,26 +264,37 @@ also_remove() {
 # of the run holds (the run's own /proc shows no other), GNOME Shell's
 # second one too, and notes their files as they are then, to go with the
 # run where they are still those files. A server killed between making its
-# lock and that look leaves it. Without a namespace of its own a run has no
-# watcher: a wrapper's one look takes the servers of the run's descendants
-# (GNOME Shell makes its displays' files itself, and leaves them).
+# lock and that look leaves it. Without a namespace of its own a run looks
+# at the servers of its descendants (GNOME Shell makes its displays' files
+# itself, and leaves them), and its end stops the watcher.
 watch_x_servers() {
-    [ $$ -eq 1 ] && [ -z "${_x_watcher:-}" ] || return 0
-    (while sleep 0.1; do note_x_servers; done) </dev/null >/dev/null 2>&1 &
+    [ -z "${_x_watcher:-}" ] || return 0
+    (
+        set +e
+        while kill -0 $$ 2>/dev/null && sleep 0.1; do note_x_servers; done
+    ) </dev/null >/dev/null 2>&1 &
     _x_watcher=$!
 }
 # One look, at once: a wrapper takes one as soon as its server takes clients.
+# What the watcher notes reaches the run's end through $RUN/x-servers.
 note_x_servers() {
-    local held inode n file id processes=(/proc/[0-9]*)
-    [ $$ -eq 1 ] || mapfile -t processes < <(_descendants $$ | sed 's|^|/proc/|')
+    local held inode n file id entry processes=(/proc/[0-9]*)
+    if [ $$ -ne 1 ]; then
+        mapfile -t processes < <(_descendants $$)
+        processes=("${processes[@]/#//proc/}")
+    fi
     [ ${#processes[@]} -gt 0 ] || return 0
-    held=$(find "${processes[@]/%//fd}" -lname 'socket:*' -printf '%l\n' 2>/dev/null)
+    # A process that ended meanwhile makes find fail; a script's set -e must not end the run.
+    held=$(find "${processes[@]/%//fd}" -lname 'socket:*' -printf '%l\n' 2>/dev/null || true)
     while read -r inode n; do
         case " ${_x_seen:-} " in *" $inode "*) continue ;; esac
         grep -qxF "socket:[$inode]" <<<"$held" || continue
         _x_seen="${_x_seen:-} $inode"
         for file in "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"; do
-            id=$(stat -c %i.%.9Z -- "$file" 2>/dev/null) && also_remove "if:$id:$file"
+            id=$(stat -c %i.%.9Z -- "$file" 2>/dev/null) || continue
+            entry="if:$id:$file"
+            also_remove "$entry"
+            [ -z "${RUN:-}" ] || echo "$entry" >>"$RUN/x-servers"
         done
     done < <(awk '$NF ~ /^@\/tmp\/.X11-unix\/X[0-9]+$/ { n = $NF; sub(/.*X/, "", n); print $7, n }' /proc/net/unix 2>/dev/null)
 }
