@@ -58,8 +58,9 @@ tag=0
 next_tag() {
     tag=$((tag + 1))
     t=9$tag.$$
-    # A second early: a file's time may be the clock's last tick.
-    touch -d "@$(($(date +%s) - 1))" "$scratch/began.$t"
+    # 50 ms early: a file's time may be the clock's last tick.
+    local us=$((${EPOCHREALTIME/[.,]/} - 50000))
+    touch -d "@$((us / 1000000)).$(printf %06d $((us % 1000000)))" "$scratch/began.$t"
 }
 
 # What is left of a run a few seconds after it was stopped: processes
@@ -188,6 +189,30 @@ SCRIPT
         gone "$signal to a script: its own folder" "$t" "" "$(cat "$scratch/kill.run")"
     fi
 done
+
+# An X server the run started that dies outright, leaving its lock and its
+# socket as a desktop's Xwayland does, leaves neither once the run ends, with
+# a namespace of its own or without (GNOME Shell's own files so).
+rows=$((rows + 1))
+next_tag
+n=50
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix; do
+    n=$((n + 1))
+done
+cat >"$scratch/dies.sh" <<SCRIPT
+#!/usr/bin/env bash
+set -euo pipefail
+. "$root/tests/helpers.sh"
+helpers_begin probe
+watch_x_servers
+helper x Xvfb :$n -nolisten tcp
+until xprop -display :$n -root >/dev/null 2>&1; do sleep 0.05; done
+sleep 0.5
+kill -KILL "\$HELPER"
+SCRIPT
+chmod +x "$scratch/dies.sh"
+timeout 60 "$scratch/dies.sh" || fail "an X server that dies outright: expected the run to end well, observed status $?"
+gone "an X server of the run's that dies outright" "$t" ":$n" ""
 
 # A script whose first process waits on a plain command in its foreground
 # (a root's mmdebstrap, say), or on a command substitution's, stopped by
