@@ -151,9 +151,8 @@ const std::vector<Scene> SCENES = {
 };
 
 std::string picturePath(const std::string& dir, size_t scene) {
-    char name[16];
-    snprintf(name, sizeof name, "/%02zu.png", scene + 1);
-    return dir + name;
+    std::string number = std::to_string(scene + 1);
+    return dir + (number.size() < 2 ? "/0" : "/") + number + ".png";
 }
 
 // The window's picture once it has stayed the same for 200 ms times
