@@ -51,47 +51,55 @@ within() {
     done
 }
 
-# The command a row's wrapper runs: it writes its display and its folder
-# to FILE, then sleeps for SECONDS, a number no other row uses.
-probe() { echo "echo \$DISPLAY \$TMPDIR >$1; exec sleep $2"; }
+# Another run's X server may take the number of a row's that has gone (the
+# host shares its abstract sockets with a Debian root beside it), and make
+# its lock and socket by the same names: so a row's X server is the one that
+# bears the row's mark on its root window, and its files are those it had,
+# by inode and change time.
+# Marks the X server of DISPLAY (or \$DISPLAY) with TAG.
+mark() { echo "xprop ${2:+-display $2} -root -f KOPELIN_ROW 8s -set KOPELIN_ROW $1"; }
+marked() { xprop -display "$1" -root KOPELIN_ROW 2>/dev/null | grep -qF "\"$2\""; }
+# The lock and socket of the X server numbered N, a line each:
+# NAME=INODE.CTIME (Xvfb with -displayfd makes no lock).
+x_files() { echo "stat -c %n=%i.%.9Z /tmp/.X$1-lock /tmp/.X11-unix/X$1 2>/dev/null"; }
+# The command a row's wrapper runs: it marks its X server, writes its
+# display, its folder and its X server's files to FILE, then sleeps for TAG
+# seconds, a number no other row uses. (Xwayland lets on no user without an
+# account's name, such as the login row's, nor root to see that user's.)
+probe() { echo "$(mark "$2") 2>/dev/null; n=\$(echo \$DISPLAY | tr -d :); echo \$DISPLAY \$TMPDIR \$($(x_files '$n')) >$1; exec sleep $2"; }
 tag=0
 next_tag() {
     tag=$((tag + 1))
     t=9$tag.$$
-    # 50 ms early: a file's time may be the clock's last tick.
-    local us=$((${EPOCHREALTIME/[.,]/} - 50000))
-    touch -d "@$((us / 1000000)).$(printf %06d $((us % 1000000)))" "$scratch/began.$t"
 }
 
 # What is left of a run a few seconds after it was stopped: processes
-# running `sleep TAG`, the folder, the X server, its lock and socket made
-# while the run lived (after the row began, before SINCE: another server
-# may have held the number before, or take it after).
+# running `sleep TAG`, the folder, the X server and the FILES it had.
 left() {
-    local what=() display=$2 folder=$3 since=$4 began=$scratch/began.$1 file
+    local what=() display=$2 folder=$3 files=$4 file
     pgrep -f "sleep $1" >/dev/null && what+=("its command (sleep $1): $(pgrep -a -f "sleep $1" | head -n 3 | paste -sd ';')")
     [ -z "$folder" ] || [ ! -e "$folder" ] || what+=("its folder $folder")
-    [ -z "$display" ] || ! xprop -display "$display" -root >/dev/null 2>&1 || what+=("its X server $display")
-    if [ -n "$display" ]; then
-        for file in "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"; do
-            [ -z "$(find "$file" -maxdepth 0 -newer "$began" ! -newer "$since" 2>/dev/null)" ] ||
-                what+=("its X server's $file")
-        done
-    fi
+    [ -z "$display" ] || ! marked "$display" "$1" || what+=("its X server $display")
+    for file in $files; do
+        [ "$(stat -c %n=%i.%.9Z "${file%%=*}" 2>/dev/null)" != "$file" ] || what+=("its X server's ${file%%=*}")
+    done
     echo "${what[*]}"
 }
 # Passes where nothing of the run is left within 5 s.
 gone() {
-    local row=$1 tag=$2 display=$3 folder=$4 since=$scratch/since.$2
-    touch "$since"
-    nothing_left() { [ -z "$(left "$tag" "$display" "$folder" "$since")" ]; }
-    within 5 nothing_left || fail "$row: expected nothing left 5 s after, observed $(left "$tag" "$display" "$folder" "$since")"
+    local row=$1 tag=$2 display=$3 folder=$4 files=${5:-}
+    nothing_left() { [ -z "$(left "$tag" "$display" "$folder" "$files")" ]; }
+    within 5 nothing_left || fail "$row: expected nothing left 5 s after, observed $(left "$tag" "$display" "$folder" "$files")"
 }
-# Reads FILE, once the probe has written it: "DISPLAY TMPDIR".
+# Reads FILE, once the probe has written it: "DISPLAY TMPDIR FILES..."; with
+# TAG, while its X server lives, the server must bear the row's mark, or no
+# check of "its X server is left" could fail.
 seen() {
     within 20 test -s "$1" || { fail "$2: expected the command to start, observed nothing in 20 s"; return 1; }
-    read -r display tmp <"$1"
+    read -r display tmp files <"$1"
     folder=${tmp%/tmp}
+    [ -z "${3:-}" ] || marked "$display" "$3" || fail "$2: expected its X server $display to bear the mark $3, observed none"
+    [ -z "${3:-}" ] || [[ $files == *"/tmp/.X11-unix/X${display#:}="* ]] || fail "$2: expected its X server's socket seen, observed \"$files\""
 }
 
 # ---- from any folder, by any path
@@ -179,13 +187,13 @@ SCRIPT
     chmod +x "$scratch/kill.sh"
     "$scratch/kill.sh" &
     pid=$!
-    if seen "$scratch/kill.nested" "$signal to a script"; then
+    if seen "$scratch/kill.nested" "$signal to a script" "$t"; then
         within 5 test -s "$scratch/kill.run"
         kill -$signal $pid
         status=0
         wait $pid || status=$?
         [ $signal = KILL ] || [ $status -eq 143 ] || fail "TERM to a script: expected status 143, observed $status"
-        gone "$signal to a script with a plain child, a helper and a nested wrapper" "$t" "$display" "$folder"
+        gone "$signal to a script with a plain child, a helper and a nested wrapper" "$t" "$display" "$folder" "$files"
         gone "$signal to a script: its own folder" "$t" "" "$(cat "$scratch/kill.run")"
     fi
 done
@@ -206,13 +214,16 @@ set -euo pipefail
 helpers_begin probe
 watch_x_servers
 helper x Xvfb :$n -nolisten tcp
-until xprop -display :$n -root >/dev/null 2>&1; do sleep 0.05; done
+until $(mark "$t" ":$n") 2>/dev/null; do sleep 0.05; done
+$(x_files $n) >$scratch/dies.files
 sleep 0.5
 kill -KILL "\$HELPER"
 SCRIPT
 chmod +x "$scratch/dies.sh"
 timeout 60 "$scratch/dies.sh" || fail "an X server that dies outright: expected the run to end well, observed status $?"
-gone "an X server of the run's that dies outright" "$t" ":$n" ""
+files=$(cat "$scratch/dies.files")
+[ "$(wc -l <"$scratch/dies.files")" -eq 2 ] || fail "an X server that dies outright: expected its lock and socket seen, observed \"$files\""
+gone "an X server of the run's that dies outright" "$t" ":$n" "" "$files"
 
 # A script whose first process waits on a plain command in its foreground
 # (a root's mmdebstrap, say), or on a command substitution's, stopped by
@@ -265,13 +276,13 @@ stop_row() {
         ctest-killed)
             (cd "$scratch/ctest.$rows" && exec ctest >"$f.log" 2>&1) &
             pid=$!
-            seen "$f" "$row" || return
+            seen "$f" "$row" "$t" || return
             kill -KILL $pid
             ;;
         ctest-terminal)
             (cd "$scratch/ctest.$rows" && exec setsid script -qfec "ctest >$f.log 2>&1" /dev/null) </dev/null >/dev/null 2>&1 &
             pid=$!
-            seen "$f" "$row" || return
+            seen "$f" "$row" "$t" || return
             kill -KILL $pid
             ;;
         esac
@@ -279,7 +290,7 @@ stop_row() {
     *)
         setsid "${typed[@]}" $nested "$xserver" sh -c "$(probe "$f" "$t")" &
         pid=$!
-        seen "$f" "$row" || return
+        seen "$f" "$row" "$t" || return
         case $how in
         group-*) kill -"${how#group-}" -- -$pid ;;
         *) kill -"$how" $pid ;;
@@ -289,7 +300,7 @@ stop_row() {
     esac
     seen "$f" "$row" || return
     [ -z "$expected" ] || [ $status -eq "$expected" ] || fail "$row: expected status $expected, observed $status"
-    gone "$row" "$t" "$display" "$folder"
+    gone "$row" "$t" "$display" "$folder" "$files"
     echo "$row: $((SECONDS - started)) s"
 }
 # A login user's desktop wrapper, killed outright. sway's Xwayland refuses
@@ -320,7 +331,7 @@ login_row() {
     seen "$f" "$row" || { tail -n 5 "$copy/log"; return; }
     [[ $display == :* ]] || fail "$row: expected the command on sway's Xwayland, observed DISPLAY \"$display\""
     kill -KILL $pid
-    gone "$row" "$t" "$display" "$folder"
+    gone "$row" "$t" "$display" "$folder" "$files"
     pgrep -f "sway -c $folder/config" >/dev/null && fail "$row: expected no sway left 5 s after, observed $(pgrep -a -f "sway -c $folder/config")"
 }
 login_row
