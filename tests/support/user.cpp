@@ -36,9 +36,17 @@ void chooseStyle(XSession& app, int kind, int colour, int width, int pattern, bo
 }
 
 bool drawMarker(XSession& app, At from, At to, Rgb colour) {
-    app.drag(from.x, from.y, to.x, to.y);
     const int x = (from.x + to.x) / 2, y = (from.y + to.y) / 2;
-    return app.waitFor([&] { return app.pixel(x, y) == colour; }, 3000, "the marker Line");
+    // Under GNOME Shell 48 a drag just after another window opened once drew
+    // nothing; what the screen then had there is said, and the marker, only
+    // the scene of what is tested, is dragged once more.
+    for (int drag = 1; drag <= 2; drag++) {
+        app.drag(from.x, from.y, to.x, to.y);
+        if (app.waitFor([&] { return app.pixel(x, y) == colour; }, 3000, "the marker Line")) return true;
+        fprintf(stderr, "drag %d drew no marker Line: at (%d, %d) the window shows %s; %s\n", drag, x, y,
+                describe(app.pixel(x, y)).c_str(), app.whatIsAt(x, y).c_str());
+    }
+    return false;
 }
 
 At menuEntry(At at, int entry, int subentry) {

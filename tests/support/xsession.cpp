@@ -365,6 +365,49 @@ void XSession::settle(int ms) {
     sleepMs(ms);
 }
 
+// The top-level window that holds `w` (a window manager's frame, or `w`).
+static Window topLevel(Display* dpy, Window w) {
+    for (;;) {
+        Window root, parent, *kids = nullptr;
+        unsigned n;
+        if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) return 0;
+        if (kids) XFree(kids);
+        if (parent == root) return w;
+        w = parent;
+    }
+}
+
+std::string XSession::whatIsAt(int x, int y) const {
+    const Window root = DefaultRootWindow(dpy_);
+    int atX, atY, pointerX, pointerY, dummy;
+    unsigned mask;
+    Window child, top = 0, r, parent, *kids = nullptr;
+    XTranslateCoordinates(dpy_, window_, root, x, y, &atX, &atY, &child);
+    XQueryPointer(dpy_, root, &r, &child, &pointerX, &pointerY, &dummy, &dummy, &mask);
+    unsigned n = 0;
+    bool inputOnly = false;
+    if (XQueryTree(dpy_, root, &r, &parent, &kids, &n)) {
+        // Children come bottom to top; an input-only window takes input too.
+        for (unsigned i = n; i-- > 0 && !top;) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(dpy_, kids[i], &a) || a.map_state != IsViewable) continue;
+            const int edge = 2 * a.border_width;
+            if (atX >= a.x && atX < a.x + a.width + edge && atY >= a.y && atY < a.y + a.height + edge) {
+                top = kids[i];
+                inputOnly = a.c_class == InputOnly;
+            }
+        }
+        if (kids) XFree(kids);
+    }
+    char said[256];
+    snprintf(said, sizeof said,
+             "window point (%d, %d) is (%d, %d) on the screen, where the pointer is at (%d, %d), buttons 0x%x; "
+             "the top window there: 0x%lx%s, %s",
+             x, y, atX, atY, pointerX, pointerY, mask >> 8, top, inputOnly ? " (input only)" : "",
+             top && top == topLevel(dpy_, window_) ? "the program's" : "not the program's");
+    return said;
+}
+
 bool XSession::screenshot(const std::string& pngPath) {
     int x, y, w, h;
     geometry(&x, &y, &w, &h);

@@ -62,6 +62,9 @@ class XSession {
     bool waitFor(const std::function<bool()>& done, int ms = 3000, const char* what = nullptr);
     void settle(int ms = 150);
     bool screenshot(const std::string& pngPath);
+    // Where input sent to window point (x, y) goes: the pointer, and the top
+    // window of the screen there, the program's or another's.
+    std::string whatIsAt(int x, int y) const;
     // All of the window's pixels, RGB rows from the top; empty if it has none.
     std::vector<uint8_t> pixels();
 
