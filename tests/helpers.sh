@@ -44,16 +44,20 @@
 
 NOT_SET_UP=99
 
-# Removes what a run leaves: each path, and each "if:ID:PATH" where PATH is
-# still the file it was (ID: its inode and change time), not another's by
-# the same name since.
+# Removes what a run leaves: each path, and each "if:ID:PATH" (an X
+# server's lock or socket) where PATH is still the file it was (ID: its
+# inode and change time), not another's by the same name since, and no
+# live server holds its display: another run's may take the number the
+# moment it is free, and it makes its socket anew after it has taken it.
 _remove_left() {
-    local entry rest paths=()
+    local entry rest path n paths=()
     for entry in "$@"; do
         case $entry in
         if:*:*)
-            rest=${entry#if:}
-            [ "$(stat -c %i.%.9Z -- "${rest#*:}" 2>/dev/null)" != "${rest%%:*}" ] || paths+=("${rest#*:}")
+            rest=${entry#if:} path=${entry#if:*:}
+            n=${path##*X} n=${n%-lock}
+            [ "$(stat -c %i.%.9Z -- "$path" 2>/dev/null)" = "${rest%%:*}" ] &&
+                ! grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && rm -f -- "$path"
             ;;
         *) paths+=("$entry") ;;
         esac

@@ -19,7 +19,7 @@ helpers_begin runs
 unset KOPELIN_IN_RUN
 scratch=$RUN/rows
 mkdir -p "$scratch"
-failed=0 rows=0 unjudged=()
+failed=0 rows=0 unjudged=() unisolated=()
 # Where no PID namespace can be made (a login user in a chroot may make no
 # user namespace), neither can the runs tried here: a run killed outright
 # then leaves what it started, and the rows that try it judge nothing.
@@ -28,7 +28,7 @@ isolated=1
 # Runs a row that needs a namespace of its own, or says it is not judged.
 isolated() {
     [ $isolated -eq 1 ] && return
-    unjudged+=("$1")
+    unisolated+=("$1")
     return 1
 }
 
@@ -67,10 +67,11 @@ x_files() { echo "stat -c %n=%i.%.9Z /tmp/.X$1-lock /tmp/.X11-unix/X$1 2>/dev/nu
 # seconds, a number no other row uses. (Xwayland lets on no user without an
 # account's name, such as the login row's, nor root to see that user's.)
 probe() { echo "$(mark "$2") 2>/dev/null; n=\$(echo \$DISPLAY | tr -d :); echo \$DISPLAY \$TMPDIR \$($(x_files '$n')) >$1; exec sleep $2"; }
-tag=0
+# Tags differ from another run's too (in a namespace, every run is \$\$ 1).
+tag=0 unique=$$$RANDOM
 next_tag() {
     tag=$((tag + 1))
-    t=9$tag.$$
+    t=9$tag.$unique
 }
 
 # What is left of a run a few seconds after it was stopped: processes
@@ -203,27 +204,67 @@ done
 # a namespace of its own or without (GNOME Shell's own files so).
 rows=$((rows + 1))
 next_tag
-n=50
+# A number of its own, which another such run may still take first: the
+# run then says its server did not start.
+n=$((50 + RANDOM % 900))
 while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix; do
     n=$((n + 1))
 done
+rm -f "$scratch/dies.files" "$scratch/dies.mark"
 cat >"$scratch/dies.sh" <<SCRIPT
 #!/usr/bin/env bash
 set -euo pipefail
 . "$root/tests/helpers.sh"
 helpers_begin probe
 watch_x_servers
-helper x Xvfb :$n -nolisten tcp
-until $(mark "$t" ":$n") 2>/dev/null; do sleep 0.05; done
+# -noreset: the mark outlives the client that made it.
+helper x Xvfb :$n -nolisten tcp -noreset
+until $(mark "$t" ":$n") 2>/dev/null; do
+    kill -0 "\$HELPER" 2>/dev/null || not_set_up "Xvfb :$n did not start"
+    sleep 0.05
+done
+xprop -display :$n -root KOPELIN_ROW >$scratch/dies.mark
 $(x_files $n) >$scratch/dies.files
 sleep 0.5
+kill -0 "\$HELPER" 2>/dev/null || not_set_up "Xvfb :$n ended: another server had the number"
 kill -KILL "\$HELPER"
 SCRIPT
 chmod +x "$scratch/dies.sh"
-timeout 60 "$scratch/dies.sh" || fail "an X server that dies outright: expected the run to end well, observed status $?"
-files=$(cat "$scratch/dies.files")
-[ "$(wc -l <"$scratch/dies.files")" -eq 2 ] || fail "an X server that dies outright: expected its lock and socket seen, observed \"$files\""
-gone "an X server of the run's that dies outright" "$t" ":$n" "" "$files"
+row="an X server of the run's that dies outright"
+status=0
+timeout 60 "$scratch/dies.sh" >"$scratch/dies.log" 2>&1 || status=$?
+if [ $status -eq 99 ]; then
+    unjudged+=("$row ($(tail -n 1 "$scratch/dies.log"))")
+else
+    [ $status -eq 0 ] || fail "$row: expected the run to end well, observed status $status: $(tail -n 3 "$scratch/dies.log")"
+    files=$(cat "$scratch/dies.files" 2>/dev/null)
+    grep -qF "\"$t\"" "$scratch/dies.mark" || fail "$row: expected its X server to bear the mark $t, observed $(cat "$scratch/dies.mark")"
+    [ "$(wc -l <<<"$files")" -eq 2 ] || fail "$row: expected its lock and socket seen, observed \"$files\""
+    gone "$row" "$t" ":$n" "" "$files"
+fi
+
+# A run's end leaves the files it noted to a live server that holds their
+# display by then: another run's may take the number the moment it is free,
+# and make its socket anew, after the end has looked at the file. Here the
+# end is handed the live server's own files, as if it had noted them.
+rows=$((rows + 1))
+row="a run's end, where a live server holds the display of files it noted"
+m=$((n + 1))
+while [ -e "/tmp/.X$m-lock" ] || [ -e "/tmp/.X11-unix/X$m" ] || grep -q "@/tmp/.X11-unix/X$m\$" /proc/net/unix; do
+    m=$((m + 1))
+done
+helper live.log Xvfb ":$m" -nolisten tcp
+if within 10 xprop -display ":$m" -root >/dev/null 2>&1; then
+    noted=()
+    for file in "/tmp/.X$m-lock" "/tmp/.X11-unix/X$m"; do noted+=("if:$(stat -c %i.%.9Z "$file"):$file"); done
+    _remove_left "${noted[@]}"
+    for file in "/tmp/.X$m-lock" "/tmp/.X11-unix/X$m"; do
+        [ -e "$file" ] || fail "$row: expected the live server's $file kept, observed it removed"
+    done
+else
+    unjudged+=("$row (Xvfb :$m did not start: $(tail -n 1 "$RUN/live.log"))")
+fi
+kill "$HELPER"
 
 # A script whose first process waits on a plain command in its foreground
 # (a root's mmdebstrap, say), or on a command substitution's, stopped by
@@ -345,7 +386,6 @@ stop_row "ctest killed" ctest-killed ""
 
 [ $failed -eq 0 ] || exit 1
 echo "$rows rows passed"
-if [ ${#unjudged[@]} -gt 0 ]; then
-    echo "NOT JUDGED here, where no PID namespace can be made: $(printf '%s; ' "${unjudged[@]}")"
-    exit 77
-fi
+[ ${#unisolated[@]} -eq 0 ] || echo "NOT JUDGED here, where no PID namespace can be made: $(printf '%s; ' "${unisolated[@]}")"
+[ ${#unjudged[@]} -eq 0 ] || echo "NOT JUDGED: $(printf '%s; ' "${unjudged[@]}")"
+[ $((${#unisolated[@]} + ${#unjudged[@]})) -eq 0 ] || exit 77
