@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "expected.h"
@@ -137,12 +138,13 @@ void expectTheMenuToCloseWhenItShould(bool canIconify) {
     const std::vector<uint8_t> drawn = settledPicture(app);
     struct Case {
         const char* what;
-        std::function<void()> act, after;
+        std::function<void()> act;
+        std::function<bool()> after;  // false where the desktop did not do it
     };
     const Case cases[] = {
         {"a click on another program's window", [&] { clickOn(app, other.window(), 150, 150); }, nullptr},
         {"a click on the desktop", [&] { clickOn(app, DefaultRootWindow(dpy), 1240, 1000); }, nullptr},
-        {"the window iconified", [&] { iconify(app); }, [&] { restore(app); }},
+        {"the window iconified", [&] { iconify(app); }, [&] { return restore(app); }},
     };
     for (const Case& c : cases) {
         if (!canIconify && c.after) continue;
@@ -150,8 +152,13 @@ void expectTheMenuToCloseWhenItShould(bool canIconify) {
         if (!openMenu(app, true, &before)) return;
         c.act();
         EXPECT_TRUE(menusGone(app, before)) << c.what << " left the menu open";
-        if (c.after) c.after();
+        const bool done = !c.after || c.after();
         ASSERT_TRUE(app.running()) << c.what << " with the menu open ended the program";
+        if (!done) {
+            printf("NOT JUDGED: a click where the menu's Undo was, after %s: the desktop did not show the window again\n",
+                   c.what);
+            continue;
+        }
         // Where the menu's Undo was, a left click lands on the canvas now,
         // and a click without motion draws nothing.
         const At undo = menuEntry(MENUAT, MENUUNDO);
@@ -180,13 +187,14 @@ void escapeFromTheMenu(XSession& app) {
 }
 
 // What a person does, by name: the window actions of the first-action
-// stories and two of the menu's own.
-void act(XSession& app, const std::string& what) {
-    if (what == "a menu entry that changes nothing") return chooseNothing(app);
-    if (what == "the menu closed with Escape") return escapeFromTheMenu(app);
+// stories and two of the menu's own; false where the desktop did not do it.
+bool act(XSession& app, const std::string& what) {
+    if (what == "a menu entry that changes nothing") return chooseNothing(app), true;
+    if (what == "the menu closed with Escape") return escapeFromTheMenu(app), true;
     for (const WindowAction& action : WINDOWACTIONS)
         if (what == action.what) return action.act(app);
     ADD_FAILURE() << "no action is called " << what;
+    return true;
 }
 
 struct Sequence {
@@ -223,8 +231,12 @@ void expectSequencesRedrawn(bool windowManager, const std::vector<std::string>& 
         SCOPED_TRACE(what);
         XSession app;
         ASSERT_TRUE(app.hasWindow()) << "the window never appeared";
-        for (const std::string& step : s.steps) act(app, step);
-        EXPECT_EQ(unlikeARedraw(app), "") << "the window " << what << ", against the same window redrawn";
+        bool done = true;
+        for (const std::string& step : s.steps) done = act(app, step) && done;
+        if (done)
+            EXPECT_EQ(unlikeARedraw(app), "") << "the window " << what << ", against the same window redrawn";
+        else
+            printf("NOT JUDGED: the window %s: the desktop did not do it all\n", what.c_str());
         app.type("q");
         EXPECT_EQ(app.waitExit(), 0) << "q after " << what;
     }

@@ -185,15 +185,15 @@ void iconify(XSession& app) {
     }
 }
 
-void restore(XSession& app) {
+bool restore(XSession& app) {
     Display* dpy = app.display();
     const Window w = app.window();
     if (managedState(dpy, w) == IconicState)
         askWindowManager(dpy, w, "_NET_ACTIVE_WINDOW", 2, CurrentTime);  // as a task bar restores it
     else
         XMapWindow(dpy, w);
-    app.waitFor([&] { return viewable(app) && managedState(dpy, w) != IconicState; }, 3000,
-                "the window to be shown again");
+    return app.waitFor([&] { return viewable(app) && managedState(dpy, w) != IconicState; }, 3000,
+                       "the window to be shown again");
 }
 
 void resizeTo(XSession& app, int w, int h) {
@@ -223,18 +223,18 @@ void coverAndUncover(XSession& app) {
 }
 
 // As a window manager iconifies and restores a window, or by hand where none does.
-void iconifyAndRestore(XSession& app) {
+bool iconifyAndRestore(XSession& app) {
     iconify(app);
-    restore(app);
+    return restore(app);
 }
 
 namespace {
 
-void maximise(XSession& app) {
+bool maximise(XSession& app) {
     Display* dpy = app.display();
     askWindowManager(dpy, app.window(), "_NET_WM_STATE", 1, XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False),
                      XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    app.waitFor(
+    return app.waitFor(
         [&] {
             int x, y, w, h;
             app.geometry(&x, &y, &w, &h);
@@ -257,9 +257,9 @@ std::vector<uint8_t> settledPicture(XSession& app) {
 }
 
 const std::vector<WindowAction> WINDOWACTIONS = {
-    {"grown to 900 x 900", false, [](XSession& app) { resizeTo(app, 900, 900); }},
-    {"shrunk to 700 x 500", false, [](XSession& app) { resizeTo(app, 700, 500); }},
-    {"covered by another window, then uncovered", false, coverAndUncover},
+    {"grown to 900 x 900", false, [](XSession& app) { return resizeTo(app, 900, 900), true; }},
+    {"shrunk to 700 x 500", false, [](XSession& app) { return resizeTo(app, 700, 500), true; }},
+    {"covered by another window, then uncovered", false, [](XSession& app) { return coverAndUncover(app), true; }},
     {"iconified and restored", false, iconifyAndRestore},
     {"maximised", true, maximise},
     // freeglut binds the window's context again whenever it draws a menu,
@@ -269,6 +269,7 @@ const std::vector<WindowAction> WINDOWACTIONS = {
          app.click(2, 50, 530);  // below the panel's cells: a first click that Xwayland may drop
          chooseInMenuWindow(app, BLANK);
          resizeTo(app, 700, 500);
+         return true;
      }},
 };
 
@@ -290,9 +291,12 @@ void expectFirstActionsRedrawn(bool windowManager, const std::vector<std::string
             continue;
         XSession app;
         ASSERT_TRUE(app.hasWindow()) << "the window never appeared";
-        action.act(app);
-        EXPECT_EQ(unlikeARedraw(app), "")
-            << "the window " << action.what << " as the first thing after start-up, against the same window redrawn";
+        if (action.act(app))
+            EXPECT_EQ(unlikeARedraw(app), "")
+                << "the window " << action.what << " as the first thing after start-up, against the same window redrawn";
+        else
+            printf("NOT JUDGED: the window %s as the first thing after start-up: the desktop did not do it\n",
+                   action.what);
         app.type("q");
         EXPECT_EQ(app.waitExit(), 0) << "q after the window was " << action.what;
     }

@@ -52,17 +52,20 @@ void resizeTo(XSession& app, int w, int h);
 // Covers the window with another, then takes that away.
 void coverAndUncover(XSession& app);
 // Iconifies the window as a window manager does, or unmaps it by hand where
-// none manages it; and shows it again. Each waits until it is done.
+// none manages it; and shows it again. Each waits until it is done; restoring
+// says whether the window was shown again (GNOME Shell shows a window it
+// has iconified on no request of a task bar's).
 void iconify(XSession& app);
-void restore(XSession& app);
-void iconifyAndRestore(XSession& app);
+bool restore(XSession& app);
+bool iconifyAndRestore(XSession& app);
 
 // Something a person does to the window; `act` does it and waits until the
 // X server, and the window manager where one manages the window, has done it.
 struct WindowAction {
     const char* what;
     bool needsWindowManager;  // only a window manager can do it (maximise)
-    void (*act)(XSession& app);
+    // False where the desktop did not do it: then there is nothing to judge.
+    bool (*act)(XSession& app);
 };
 extern const std::vector<WindowAction> WINDOWACTIONS;
 // Does each action as the first thing after start-up, to a program of its
