@@ -46,18 +46,25 @@ NOT_SET_UP=99
 
 # Removes what a run leaves: each path, and each "if:ID:PATH" (an X
 # server's lock or socket) where PATH is still the file it was (ID: its
-# inode and change time), not another's by the same name since, and no
-# live server holds its display: another run's may take the number the
-# moment it is free, and it makes its socket anew after it has taken it.
+# inode and change time), not another's by the same name since. Another
+# run's server may take the number the moment it is free, and make its
+# socket anew just after that look: so a socket goes only where it takes
+# no connection, and at once (perl tries it, and removes it if refused).
 _remove_left() {
-    local entry rest path n paths=()
+    local entry rest path paths=()
     for entry in "$@"; do
         case $entry in
         if:*:*)
             rest=${entry#if:} path=${entry#if:*:}
-            n=${path##*X} n=${n%-lock}
-            [ "$(stat -c %i.%.9Z -- "$path" 2>/dev/null)" = "${rest%%:*}" ] &&
-                ! grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && rm -f -- "$path"
+            [ "$(stat -c %i.%.9Z -- "$path" 2>/dev/null)" = "${rest%%:*}" ] || continue
+            case $path in
+            */.X11-unix/*)
+                perl -MSocket -e 'socket(my $s, AF_UNIX, SOCK_STREAM, 0) or exit 1;
+                    connect($s, pack_sockaddr_un($ARGV[0])) or unlink $ARGV[0]' -- "$path" 2>/dev/null ||
+                    rm -f -- "$path"
+                ;;
+            *) rm -f -- "$path" ;;
+            esac
             ;;
         *) paths+=("$entry") ;;
         esac

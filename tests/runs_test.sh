@@ -68,7 +68,8 @@ x_files() { echo "stat -c %n=%i.%.9Z /tmp/.X$1-lock /tmp/.X11-unix/X$1 2>/dev/nu
 # account's name, such as the login row's, nor root to see that user's.)
 probe() { echo "$(mark "$2") 2>/dev/null; n=\$(echo \$DISPLAY | tr -d :); echo \$DISPLAY \$TMPDIR \$($(x_files '$n')) >$1; exec sleep $2"; }
 # Tags differ from another run's too (in a namespace, every run is \$\$ 1).
-tag=0 unique=$$$RANDOM
+tag=0
+printf -v unique '%d%05d' $$ $RANDOM
 next_tag() {
     tag=$((tag + 1))
     t=9$tag.$unique
@@ -78,7 +79,7 @@ next_tag() {
 # running `sleep TAG`, the folder, the X server and the FILES it had.
 left() {
     local what=() display=$2 folder=$3 files=$4 file
-    pgrep -f "sleep $1" >/dev/null && what+=("its command (sleep $1): $(pgrep -a -f "sleep $1" | head -n 3 | paste -sd ';')")
+    pgrep -fx "sleep $1" >/dev/null && what+=("its command (sleep $1): $(pgrep -a -fx "sleep $1" | head -n 3 | paste -sd ';')")
     [ -z "$folder" ] || [ ! -e "$folder" ] || what+=("its folder $folder")
     [ -z "$display" ] || ! marked "$display" "$1" || what+=("its X server $display")
     for file in $files; do
@@ -226,7 +227,7 @@ done
 xprop -display :$n -root KOPELIN_ROW >$scratch/dies.mark
 $(x_files $n) >$scratch/dies.files
 sleep 0.5
-kill -0 "\$HELPER" 2>/dev/null || not_set_up "Xvfb :$n ended: another server had the number"
+kill -0 "\$HELPER" 2>/dev/null || not_set_up "Xvfb :$n ended before it was killed (did another server take the number?): \$(tail -n 2 "\$RUN/x")"
 kill -KILL "\$HELPER"
 SCRIPT
 chmod +x "$scratch/dies.sh"
@@ -243,24 +244,21 @@ else
     gone "$row" "$t" ":$n" "" "$files"
 fi
 
-# A run's end leaves the files it noted to a live server that holds their
-# display by then: another run's may take the number the moment it is free,
-# and make its socket anew, after the end has looked at the file. Here the
-# end is handed the live server's own files, as if it had noted them.
+# A run's end leaves a live server's socket alone: another run's may take
+# the number the moment it is free, and make its socket anew just after the
+# end has looked at the file. Here the end is handed the live server's own
+# socket, as if it had noted it.
 rows=$((rows + 1))
-row="a run's end, where a live server holds the display of files it noted"
+row="a run's end, where a live server has made the socket it noted anew"
 m=$((n + 1))
 while [ -e "/tmp/.X$m-lock" ] || [ -e "/tmp/.X11-unix/X$m" ] || grep -q "@/tmp/.X11-unix/X$m\$" /proc/net/unix; do
     m=$((m + 1))
 done
 helper live.log Xvfb ":$m" -nolisten tcp
 if within 10 xprop -display ":$m" -root >/dev/null 2>&1; then
-    noted=()
-    for file in "/tmp/.X$m-lock" "/tmp/.X11-unix/X$m"; do noted+=("if:$(stat -c %i.%.9Z "$file"):$file"); done
-    _remove_left "${noted[@]}"
-    for file in "/tmp/.X$m-lock" "/tmp/.X11-unix/X$m"; do
-        [ -e "$file" ] || fail "$row: expected the live server's $file kept, observed it removed"
-    done
+    file=/tmp/.X11-unix/X$m
+    _remove_left "if:$(stat -c %i.%.9Z "$file"):$file"
+    [ -e "$file" ] || fail "$row: expected the live server's $file kept, observed it removed"
 else
     unjudged+=("$row (Xvfb :$m did not start: $(tail -n 1 "$RUN/live.log"))")
 fi
@@ -287,7 +285,7 @@ SCRIPT
     chmod +x "$scratch/fore.sh"
     "$scratch/fore.sh" &
     pid=$!
-    within 20 test -s "$scratch/fore.run" && within 5 pgrep -f "sleep $t" >/dev/null ||
+    within 20 test -s "$scratch/fore.run" && within 5 pgrep -fx "sleep $t" >/dev/null ||
         { fail "$row: expected the script to start, observed nothing in 25 s"; continue; }
     kill -$signal $pid
     within 5 eval '! kill -0 $pid 2>/dev/null' || fail "$row: expected its end within 5 s, observed it running"

@@ -155,8 +155,7 @@ void expectTheMenuToCloseWhenItShould(bool canIconify) {
         const bool done = !c.after || c.after();
         ASSERT_TRUE(app.running()) << c.what << " with the menu open ended the program";
         if (!done) {
-            printf("NOT JUDGED: a click where the menu's Undo was, after %s: the desktop did not show the window again\n",
-                   c.what);
+            notDone(std::string(c.what) + ", then shown again", "a click where the menu's Undo was");
             continue;
         }
         // Where the menu's Undo was, a left click lands on the canvas now,
@@ -236,7 +235,7 @@ void expectSequencesRedrawn(bool windowManager, const std::vector<std::string>& 
         if (done)
             EXPECT_EQ(unlikeARedraw(app), "") << "the window " << what << ", against the same window redrawn";
         else
-            printf("NOT JUDGED: the window %s: the desktop did not do it all\n", what.c_str());
+            notDone(what, "the window against the same window redrawn");
         app.type("q");
         EXPECT_EQ(app.waitExit(), 0) << "q after " << what;
     }

@@ -43,8 +43,8 @@ bool drawMarker(XSession& app, At from, At to, Rgb colour) {
     for (int drag = 1; drag <= 2; drag++) {
         app.drag(from.x, from.y, to.x, to.y);
         if (app.waitFor([&] { return app.pixel(x, y) == colour; }, 3000, "the marker Line")) return true;
-        fprintf(stderr, "drag %d drew no marker Line: at (%d, %d) the window shows %s; %s\n", drag, x, y,
-                describe(app.pixel(x, y)).c_str(), app.whatIsAt(x, y).c_str());
+        fprintf(stderr, "drag %d drew no marker Line: at (%d, %d) the window shows %s; the press: %s\n", drag, x, y,
+                describe(app.pixel(x, y)).c_str(), app.whatIsAt(from.x, from.y).c_str());
     }
     return false;
 }
@@ -284,6 +284,13 @@ std::string unlikeARedraw(XSession& app) {
     return differences(before, after, w, 0, 0, w - 1, h - 1);
 }
 
+void notDone(const std::string& action, const std::string& unjudged) {
+    if (env("KOPELIN_DESKTOP") == "gnome")
+        printf("NOT JUDGED: %s, since GNOME Shell did not do it: %s\n", unjudged.c_str(), action.c_str());
+    else
+        ADD_FAILURE() << "the desktop did not do it: " << action;
+}
+
 void expectFirstActionsRedrawn(bool windowManager, const std::vector<std::string>& only) {
     for (const WindowAction& action : WINDOWACTIONS) {
         if (only.empty() ? action.needsWindowManager && !windowManager
@@ -295,8 +302,7 @@ void expectFirstActionsRedrawn(bool windowManager, const std::vector<std::string
             EXPECT_EQ(unlikeARedraw(app), "")
                 << "the window " << action.what << " as the first thing after start-up, against the same window redrawn";
         else
-            printf("NOT JUDGED: the window %s as the first thing after start-up: the desktop did not do it\n",
-                   action.what);
+            notDone(std::string("the window ") + action.what, "the window against the same window redrawn");
         app.type("q");
         EXPECT_EQ(app.waitExit(), 0) << "q after the window was " << action.what;
     }

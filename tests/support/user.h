@@ -73,6 +73,10 @@ extern const std::vector<WindowAction> WINDOWACTIONS;
 // all of them where a window manager manages the window, the rest where
 // none does, or only those named in `only`. What is wrong fails the running test.
 void expectFirstActionsRedrawn(bool windowManager, const std::vector<std::string>& only = {});
+// A window action the desktop did not do, and what was then not judged: GNOME
+// Shell shows again no window iconified with the menu open when a task bar
+// asks, so there it is said; elsewhere it fails the running test.
+void notDone(const std::string& action, const std::string& unjudged);
 // The window's picture once it has stayed the same for half a second (or
 // as much longer as the program is slower).
 std::vector<uint8_t> settledPicture(XSession& app);
