@@ -49,7 +49,8 @@ NOT_SET_UP=99
 # inode and change time), not another's by the same name since. Another
 # run's server may take the number the moment it is free, and make its
 # socket anew just after that look: so a socket goes only where it takes
-# no connection, and at once (perl tries it, and removes it if refused).
+# no connection, and at once (perl tries it, and removes it if refused; a
+# server too busy to take one within 5 s is live).
 _remove_left() {
     local entry rest path paths=()
     for entry in "$@"; do
@@ -59,7 +60,7 @@ _remove_left() {
             [ "$(stat -c %i.%.9Z -- "$path" 2>/dev/null)" = "${rest%%:*}" ] || continue
             case $path in
             */.X11-unix/*)
-                perl -MSocket -e 'socket(my $s, AF_UNIX, SOCK_STREAM, 0) or exit 1;
+                perl -MSocket -e '$SIG{ALRM} = sub { exit 0 }; alarm 5; socket(my $s, AF_UNIX, SOCK_STREAM, 0) or exit 1;
                     connect($s, pack_sockaddr_un($ARGV[0])) or unlink $ARGV[0]' -- "$path" 2>/dev/null ||
                     rm -f -- "$path"
                 ;;
