@@ -48,9 +48,11 @@ NOT_SET_UP=99
 # server's lock or socket) where PATH is still the file it was (ID: its
 # inode and change time), not another's by the same name since. Another
 # run's server may take the number the moment it is free, and make its
-# socket anew just after that look: so a socket goes only where it takes
-# no connection, and at once (perl tries it, and removes it if refused; a
-# server too busy to take one within 5 s is live).
+# socket anew just after that look: so a socket goes only where it refuses
+# a connection, and at once (one perl process tries it and removes it if
+# refused). A server too busy to take one within 5 s, or a try that cannot
+# be made, leaves the socket: a stale socket costs nothing, a live one lost
+# costs its server. A lock goes where it is still the file noted.
 _remove_left() {
     local entry rest path paths=()
     for entry in "$@"; do
@@ -60,9 +62,8 @@ _remove_left() {
             [ "$(stat -c %i.%.9Z -- "$path" 2>/dev/null)" = "${rest%%:*}" ] || continue
             case $path in
             */.X11-unix/*)
-                perl -MSocket -e '$SIG{ALRM} = sub { exit 0 }; alarm 5; socket(my $s, AF_UNIX, SOCK_STREAM, 0) or exit 1;
-                    connect($s, pack_sockaddr_un($ARGV[0])) or unlink $ARGV[0]' -- "$path" 2>/dev/null ||
-                    rm -f -- "$path"
+                (timeout --foreground -s KILL 5 perl -MSocket -e 'socket(my $s, AF_UNIX, SOCK_STREAM, 0) or exit 1;
+                    connect($s, pack_sockaddr_un($ARGV[0])) or unlink $ARGV[0]' -- "$path") 2>/dev/null
                 ;;
             *) rm -f -- "$path" ;;
             esac

@@ -79,7 +79,7 @@ next_tag() {
 # running `sleep TAG`, the folder, the X server and the FILES it had.
 left() {
     local what=() display=$2 folder=$3 files=$4 file
-    pgrep -fx "sleep $1" >/dev/null && what+=("its command (sleep $1): $(pgrep -a -fx "sleep $1" | head -n 3 | paste -sd ';')")
+    pgrep -f "sleep $1\$" >/dev/null && what+=("its command (sleep $1): $(pgrep -a -f "sleep $1\$" | head -n 3 | paste -sd ';')")
     [ -z "$folder" ] || [ ! -e "$folder" ] || what+=("its folder $folder")
     [ -z "$display" ] || ! marked "$display" "$1" || what+=("its X server $display")
     for file in $files; do
@@ -285,7 +285,7 @@ SCRIPT
     chmod +x "$scratch/fore.sh"
     "$scratch/fore.sh" &
     pid=$!
-    within 20 test -s "$scratch/fore.run" && within 5 pgrep -fx "sleep $t" >/dev/null ||
+    within 20 test -s "$scratch/fore.run" && within 5 pgrep -f "sleep $t\$" >/dev/null ||
         { fail "$row: expected the script to start, observed nothing in 25 s"; continue; }
     kill -$signal $pid
     within 5 eval '! kill -0 $pid 2>/dev/null' || fail "$row: expected its end within 5 s, observed it running"

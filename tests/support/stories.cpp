@@ -144,7 +144,8 @@ void expectTheMenuToCloseWhenItShould(bool canIconify) {
     const Case cases[] = {
         {"a click on another program's window", [&] { clickOn(app, other.window(), 150, 150); }, nullptr},
         {"a click on the desktop", [&] { clickOn(app, DefaultRootWindow(dpy), 1240, 1000); }, nullptr},
-        {"the window iconified", [&] { iconify(app); }, [&] { return restore(app); }},
+        {"the window iconified", [&] { EXPECT_TRUE(iconify(app)) << "the window was not iconified"; },
+         [&] { return restore(app); }},
     };
     for (const Case& c : cases) {
         if (!canIconify && c.after) continue;
@@ -155,7 +156,7 @@ void expectTheMenuToCloseWhenItShould(bool canIconify) {
         const bool done = !c.after || c.after();
         ASSERT_TRUE(app.running()) << c.what << " with the menu open ended the program";
         if (!done) {
-            notDone(std::string(c.what) + ", then shown again", "a click where the menu's Undo was");
+            notShownAgain(std::string(c.what) + ", then shown again", "a click where the menu's Undo was");
             continue;
         }
         // Where the menu's Undo was, a left click lands on the canvas now,
@@ -235,7 +236,7 @@ void expectSequencesRedrawn(bool windowManager, const std::vector<std::string>& 
         if (done)
             EXPECT_EQ(unlikeARedraw(app), "") << "the window " << what << ", against the same window redrawn";
         else
-            notDone(what, "the window against the same window redrawn");
+            ADD_FAILURE() << "the desktop did not do it all: " << what;
         app.type("q");
         EXPECT_EQ(app.waitExit(), 0) << "q after " << what;
     }

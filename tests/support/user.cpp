@@ -172,17 +172,16 @@ static bool viewable(XSession& app) {
     return XGetWindowAttributes(app.display(), app.window(), &a) && a.map_state == IsViewable;
 }
 
-void iconify(XSession& app) {
+bool iconify(XSession& app) {
     Display* dpy = app.display();
     const Window w = app.window();
     if (managedState(dpy, w) == 0) {
         XUnmapWindow(dpy, w);
         XSync(dpy, False);
-        app.waitFor([&] { return !viewable(app); }, 3000, "the window to be unmapped");
-    } else {
-        XIconifyWindow(dpy, w, DefaultScreen(dpy));
-        app.waitFor([&] { return managedState(dpy, w) == IconicState; }, 3000, "the window to be iconified");
+        return app.waitFor([&] { return !viewable(app); }, 3000, "the window to be unmapped");
     }
+    XIconifyWindow(dpy, w, DefaultScreen(dpy));
+    return app.waitFor([&] { return managedState(dpy, w) == IconicState; }, 3000, "the window to be iconified");
 }
 
 bool restore(XSession& app) {
@@ -196,9 +195,9 @@ bool restore(XSession& app) {
                        "the window to be shown again");
 }
 
-void resizeTo(XSession& app, int w, int h) {
+bool resizeTo(XSession& app, int w, int h) {
     app.resize(w, h);
-    app.waitFor(
+    return app.waitFor(
         [&] {
             int x, y, now, nowHigh;
             app.geometry(&x, &y, &now, &nowHigh);
@@ -207,7 +206,7 @@ void resizeTo(XSession& app, int w, int h) {
         3000, "the window to take its new size");
 }
 
-void coverAndUncover(XSession& app) {
+bool coverAndUncover(XSession& app) {
     Display* dpy = app.display();
     int x, y, w, h;
     app.geometry(&x, &y, &w, &h);
@@ -217,15 +216,16 @@ void coverAndUncover(XSession& app) {
     Window cover = XCreateWindow(dpy, DefaultRootWindow(dpy), x, y, w, h, 0, CopyFromParent, InputOutput,
                                  CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
     XMapRaised(dpy, cover);
-    app.waitFor([&] { return app.screenPixel(w / 2, h / 2) == BLACK; }, 3000, "the covering window");
+    const bool seen = app.waitFor([&] { return app.screenPixel(w / 2, h / 2) == BLACK; }, 3000, "the covering window");
     XDestroyWindow(dpy, cover);
     XSync(dpy, False);
+    return seen;
 }
 
 // As a window manager iconifies and restores a window, or by hand where none does.
 bool iconifyAndRestore(XSession& app) {
-    iconify(app);
-    return restore(app);
+    const bool hidden = iconify(app);
+    return restore(app) && hidden;
 }
 
 namespace {
@@ -257,9 +257,9 @@ std::vector<uint8_t> settledPicture(XSession& app) {
 }
 
 const std::vector<WindowAction> WINDOWACTIONS = {
-    {"grown to 900 x 900", false, [](XSession& app) { return resizeTo(app, 900, 900), true; }},
-    {"shrunk to 700 x 500", false, [](XSession& app) { return resizeTo(app, 700, 500), true; }},
-    {"covered by another window, then uncovered", false, [](XSession& app) { return coverAndUncover(app), true; }},
+    {"grown to 900 x 900", false, [](XSession& app) { return resizeTo(app, 900, 900); }},
+    {"shrunk to 700 x 500", false, [](XSession& app) { return resizeTo(app, 700, 500); }},
+    {"covered by another window, then uncovered", false, coverAndUncover},
     {"iconified and restored", false, iconifyAndRestore},
     {"maximised", true, maximise},
     // freeglut binds the window's context again whenever it draws a menu,
@@ -268,8 +268,7 @@ const std::vector<WindowAction> WINDOWACTIONS = {
      [](XSession& app) {
          app.click(2, 50, 530);  // below the panel's cells: a first click that Xwayland may drop
          chooseInMenuWindow(app, BLANK);
-         resizeTo(app, 700, 500);
-         return true;
+         return resizeTo(app, 700, 500);
      }},
 };
 
@@ -284,7 +283,7 @@ std::string unlikeARedraw(XSession& app) {
     return differences(before, after, w, 0, 0, w - 1, h - 1);
 }
 
-void notDone(const std::string& action, const std::string& unjudged) {
+void notShownAgain(const std::string& action, const std::string& unjudged) {
     if (env("KOPELIN_DESKTOP") == "gnome")
         printf("NOT JUDGED: %s, since GNOME Shell did not do it: %s\n", unjudged.c_str(), action.c_str());
     else
@@ -302,7 +301,7 @@ void expectFirstActionsRedrawn(bool windowManager, const std::vector<std::string
             EXPECT_EQ(unlikeARedraw(app), "")
                 << "the window " << action.what << " as the first thing after start-up, against the same window redrawn";
         else
-            notDone(std::string("the window ") + action.what, "the window against the same window redrawn");
+            ADD_FAILURE() << "the desktop did not do it: the window " << action.what;
         app.type("q");
         EXPECT_EQ(app.waitExit(), 0) << "q after the window was " << action.what;
     }

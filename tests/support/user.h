@@ -47,15 +47,15 @@ bool chooseFromMenu(XSession& app, int entry, int subentry = -1, At at = MENUAT)
 // menu's own window, as on Xwayland, whose root window shows nothing.
 void chooseInMenuWindow(XSession& app, int entry);
 
-// Resizes the window and waits until it has the size.
-void resizeTo(XSession& app, int w, int h);
-// Covers the window with another, then takes that away.
-void coverAndUncover(XSession& app);
+// Resizes the window and waits until it has the size; says whether it has.
+bool resizeTo(XSession& app, int w, int h);
+// Covers the window with another, then takes that away; says whether the
+// cover was seen.
+bool coverAndUncover(XSession& app);
 // Iconifies the window as a window manager does, or unmaps it by hand where
-// none manages it; and shows it again. Each waits until it is done; restoring
-// says whether the window was shown again (GNOME Shell shows a window it
-// has iconified on no request of a task bar's).
-void iconify(XSession& app);
+// none manages it; and shows it again. Each waits until it is done, and
+// says whether it was.
+bool iconify(XSession& app);
 bool restore(XSession& app);
 bool iconifyAndRestore(XSession& app);
 
@@ -73,10 +73,10 @@ extern const std::vector<WindowAction> WINDOWACTIONS;
 // all of them where a window manager manages the window, the rest where
 // none does, or only those named in `only`. What is wrong fails the running test.
 void expectFirstActionsRedrawn(bool windowManager, const std::vector<std::string>& only = {});
-// A window action the desktop did not do, and what was then not judged: GNOME
-// Shell shows again no window iconified with the menu open when a task bar
-// asks, so there it is said; elsewhere it fails the running test.
-void notDone(const std::string& action, const std::string& unjudged);
+// The menu story's window shown again after it was iconified with the menu
+// open, which GNOME Shell does not do when a task bar asks: there what was
+// then not judged is said; elsewhere it fails the running test.
+void notShownAgain(const std::string& action, const std::string& unjudged);
 // The window's picture once it has stayed the same for half a second (or
 // as much longer as the program is slower).
 std::vector<uint8_t> settledPicture(XSession& app);
