@@ -64,7 +64,7 @@ bool iconifyAndRestore(XSession& app);
 struct WindowAction {
     const char* what;
     bool needsWindowManager;  // only a window manager can do it (maximise)
-    // False where the desktop did not do it: then there is nothing to judge.
+    // False where the desktop did not do it: the story then fails.
     bool (*act)(XSession& app);
 };
 extern const std::vector<WindowAction> WINDOWACTIONS;
@@ -73,10 +73,6 @@ extern const std::vector<WindowAction> WINDOWACTIONS;
 // all of them where a window manager manages the window, the rest where
 // none does, or only those named in `only`. What is wrong fails the running test.
 void expectFirstActionsRedrawn(bool windowManager, const std::vector<std::string>& only = {});
-// The menu story's window shown again after it was iconified with the menu
-// open, which GNOME Shell does not do when a task bar asks: there what was
-// then not judged is said; elsewhere it fails the running test.
-void notShownAgain(const std::string& action, const std::string& unjudged);
 // The window's picture once it has stayed the same for half a second (or
 // as much longer as the program is slower).
 std::vector<uint8_t> settledPicture(XSession& app);
