@@ -62,8 +62,8 @@ _remove_left() {
             [ "$(stat -c %i.%.9Z -- "$path" 2>/dev/null)" = "${rest%%:*}" ] || continue
             case $path in
             */.X11-unix/*)
-                (timeout --foreground -s KILL 5 perl -MSocket -e 'socket(my $s, AF_UNIX, SOCK_STREAM, 0) or exit 1;
-                    connect($s, pack_sockaddr_un($ARGV[0])) or unlink $ARGV[0]' -- "$path") 2>/dev/null
+                timeout --foreground -s KILL 5 perl -MSocket -e 'socket(my $s, AF_UNIX, SOCK_STREAM, 0) or exit 1;
+                    connect($s, pack_sockaddr_un($ARGV[0])) or unlink $ARGV[0]' -- "$path" 2>/dev/null
                 ;;
             *) rm -f -- "$path" ;;
             esac

@@ -67,6 +67,14 @@ x_files() { echo "stat -c %n=%i.%.9Z /tmp/.X$1-lock /tmp/.X11-unix/X$1 2>/dev/nu
 # seconds, a number no other row uses. (Xwayland lets on no user without an
 # account's name, such as the login row's, nor root to see that user's.)
 probe() { echo "$(mark "$2") 2>/dev/null; n=\$(echo \$DISPLAY | tr -d :); echo \$DISPLAY \$TMPDIR \$($(x_files '$n')) >$1; exec sleep $2"; }
+# The first display number from N on that no server holds or has left files of.
+free_display() {
+    local n=$1
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix; do
+        n=$((n + 1))
+    done
+    echo "$n"
+}
 # Tags differ from another run's too (in a namespace, every run is \$\$ 1).
 tag=0
 printf -v unique '%d%05d' $$ $RANDOM
@@ -207,10 +215,7 @@ rows=$((rows + 1))
 next_tag
 # A number of its own, which another such run may still take first: the
 # run then says its server did not start.
-n=$((50 + RANDOM % 900))
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix; do
-    n=$((n + 1))
-done
+n=$(free_display $((50 + RANDOM % 900)))
 rm -f "$scratch/dies.files" "$scratch/dies.mark"
 cat >"$scratch/dies.sh" <<SCRIPT
 #!/usr/bin/env bash
@@ -250,10 +255,7 @@ fi
 # socket, as if it had noted it.
 rows=$((rows + 1))
 row="a run's end, where a live server has made the socket it noted anew"
-m=$((n + 1))
-while [ -e "/tmp/.X$m-lock" ] || [ -e "/tmp/.X11-unix/X$m" ] || grep -q "@/tmp/.X11-unix/X$m\$" /proc/net/unix; do
-    m=$((m + 1))
-done
+m=$(free_display $((n + 1)))
 helper live.log Xvfb ":$m" -nolisten tcp
 if within 10 xprop -display ":$m" -root >/dev/null 2>&1; then
     file=/tmp/.X11-unix/X$m

@@ -120,6 +120,16 @@ class OtherWindow {
     Window w_;
 };
 
+// The window shown again after it was iconified with the menu open, which
+// GNOME Shell does not do when a task bar asks: there what was then not
+// judged is said; elsewhere it fails the running test.
+void notShownAgain(const std::string& action, const std::string& unjudged) {
+    if (env("KOPELIN_DESKTOP") == "gnome")
+        printf("NOT JUDGED: %s, since GNOME Shell did not do it: %s\n", unjudged.c_str(), action.c_str());
+    else
+        ADD_FAILURE() << "the desktop did not do it: " << action;
+}
+
 void clickOn(XSession& app, Window w, int x, int y) {
     app.moveTo(w, x, y);
     app.press(1);

@@ -283,13 +283,6 @@ std::string unlikeARedraw(XSession& app) {
     return differences(before, after, w, 0, 0, w - 1, h - 1);
 }
 
-void notShownAgain(const std::string& action, const std::string& unjudged) {
-    if (env("KOPELIN_DESKTOP") == "gnome")
-        printf("NOT JUDGED: %s, since GNOME Shell did not do it: %s\n", unjudged.c_str(), action.c_str());
-    else
-        ADD_FAILURE() << "the desktop did not do it: " << action;
-}
-
 void expectFirstActionsRedrawn(bool windowManager, const std::vector<std::string>& only) {
     for (const WindowAction& action : WINDOWACTIONS) {
         if (only.empty() ? action.needsWindowManager && !windowManager
